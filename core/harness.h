@@ -1,0 +1,26 @@
+// The measurement harness: the test table, one trustworthy rate per test,
+// the confidence statistics and the progress window.
+#pragma once
+#include <cstdint>
+
+#include "plat/window.h"
+
+constexpr int kNumTests = 11;
+
+using TestFunc = uint32_t (*)();
+extern TestFunc funcpointer[kNumTests];
+extern const char* const ftestnames[kNumTests + 1];
+extern int tests_to_do[kNumTests];
+extern uint32_t global_min_ticks;
+extern uint32_t global_min_seconds;
+
+extern plat::Window* hWndBar;   // the progress window, null when there is none
+extern float globalpercent;     // fraction of the bar to fill
+
+int bench_with_confidence(float percent, int fid, double* mean, double* stdev, uint32_t* numtries);
+void calc_confidence(const double* scores, double* c_half_interval, double* smean, double* sdev, int iscore);
+int seek_confidence(double* scores, double newscore, double* c_half_interval, double* smean, double* sdev, int iscore);
+double getscore(int fid);
+long ScrollProc(plat::Window* hWnd, plat::Msg message, uintptr_t wParam, intptr_t lParam);
+// Destroys the progress window, if there is one.
+void close_progress_window();

@@ -1,0 +1,3 @@
+#include "core/sink.h"
+
+volatile uint64_t g_result_sink = 0;

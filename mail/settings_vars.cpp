@@ -1,0 +1,6 @@
+#include "mail/settings.h"
+
+char SMTPHost[256] = "";
+char Sender[256] = "";
+int valueyesno = 0;
+int valuelongtest = 0;

@@ -1,0 +1,16 @@
+// Start of a window program: the toolkit, its platform (a real display, or
+// the offscreen platform when there is none), fonts, the user-interface thread.
+#pragma once
+
+namespace plat {
+
+struct AppOptions {
+    bool headless = false;  // force the offscreen platform
+};
+// Call once, on the thread that becomes the user-interface thread, before
+// any window call. Returns false when no display can be opened.
+bool InitApp(int& argc, char** argv, const AppOptions& options);
+bool AppIsHeadless();
+void ShutdownApp();
+
+}  // namespace plat

@@ -1,0 +1,28 @@
+// Start-up lock and single-instance support, both keyed by a name, over a
+// lock file and a local socket in the user's private runtime directory.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// The user's private runtime directory: $XDG_RUNTIME_DIR when it is usable
+// (owned by the user, mode 0700), else a private 0700 directory made for the
+// user under the temporary directory. Empty on failure.
+std::string RuntimeDir();
+
+struct StartupLock;
+// Takes the named lock, waiting at most `timeoutMs`; nullptr on time-out.
+StartupLock* AcquireStartupLock(const std::string& name, uint32_t timeoutMs);
+void ReleaseStartupLock(StartupLock* lock);
+
+// Asks a running first copy listening under `name` to come forward. True when
+// one answered (the caller is then the second copy and should end).
+bool SignalFirstInstance(const std::string& name);
+
+// Makes the calling program the first copy: serves `name` until exit and runs
+// `bringForward` on the user-interface thread whenever a later copy asks.
+bool ListenForLaterInstances(const std::string& name, void (*bringForward)());
+void StopListening();
+
+}  // namespace plat

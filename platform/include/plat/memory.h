@@ -1,0 +1,27 @@
+// Memory services: fresh zero-filled pages straight from the kernel, the
+// run-time heap's "hand free memory back", and a private growable arena.
+#pragma once
+#include <cstddef>
+
+namespace plat {
+
+// At least `nbytes` of committed, zero-filled, read-write memory from the
+// page allocator, 64-byte aligned; nullptr (last error set) on failure.
+void* AllocatePages(size_t nbytes);
+// Gives a block from AllocatePages back to the kernel; false for nullptr.
+bool FreePages(void* block);
+
+// Asks the C run-time heap to return its free memory to the system.
+void TrimHeap();
+
+// A private heap: blocks live until the arena is destroyed (or freed singly).
+struct Arena;
+Arena* CreateArena();
+void* ArenaAlloc(Arena* a, size_t nbytes);                  // nullptr on failure
+void* ArenaRealloc(Arena* a, void* block, size_t nbytes);   // nullptr on failure, old block kept
+void DestroyArena(Arena* a);
+
+// Test hook: makes the next `count` AllocatePages calls fail (0 turns it off).
+void FailNextPageAllocations(int count);
+
+}  // namespace plat

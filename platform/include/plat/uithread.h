@@ -1,0 +1,44 @@
+// The user-interface thread and the requests other threads make of it.
+// A request is a function run on the user-interface thread: from its event
+// loop, from UpdateWindow-style synchronous work, and from every wait that
+// thread makes (thread, process and socket waits), so a worker that needs the
+// user-interface thread is served even while that thread waits for it.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace plat {
+
+// Marks the calling thread as the user-interface thread (done by InitApp).
+void MarkUiThread();
+bool IsUiThread();
+
+// Runs `fn` on the user-interface thread and returns when it has run: at once
+// and inline when called on that thread. Returns false without running it when
+// the calling thread has been asked to stop (TerminateThread), also while it
+// waits; the request is then dropped.
+bool RunOnUiThread(std::function<void()> fn);
+
+// Queues `fn` for the user-interface thread and returns at once.
+void PostToUiThread(std::function<void()> fn);
+
+// Runs the queued requests; only on the user-interface thread.
+void ServeUiRequests();
+
+// Waits until `done()` is true or `timeoutMs` passed (kInfinite: no limit).
+// On the user-interface thread queued requests are served while waiting.
+// `done` is re-checked whenever NotifyWaiters() is called and at least every
+// `pollMs` milliseconds (0: only on notification). Returns done()'s last value.
+bool WaitUntil(const std::function<bool()>& done, uint32_t timeoutMs, uint32_t pollMs = 0);
+
+// Wakes every WaitUntil to re-check its condition. Call after changing state
+// that a waiter may be looking at.
+void NotifyWaiters();
+
+namespace detail {
+// Called (from any thread) whenever a request is queued; the window back end
+// uses it to wake its event loop.
+void SetUiWakeHook(void (*hook)());
+}  // namespace detail
+
+}  // namespace plat

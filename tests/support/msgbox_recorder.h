@@ -1,0 +1,17 @@
+// Records every message box a test raises and answers it with the box's
+// default answer, or with answers queued by the test.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "plat/msgbox.h"
+
+namespace qbxtest {
+
+void InstallMessageBoxRecorder();
+// The boxes shown since the last call, oldest first; clears the record.
+std::vector<plat::MessageBoxRequest> TakeMessageBoxes();
+// The next boxes get these answers, in order, before defaults apply again.
+void QueueMessageBoxAnswers(std::vector<plat::Answer> answers);
+
+}  // namespace qbxtest

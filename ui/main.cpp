@@ -1,0 +1,4 @@
+// quobrix: the window program, or with --batch a headless benchmark run.
+#include "ui/program.h"
+
+int main(int argc, char** argv) { return quobrix_main(argc, argv); }
