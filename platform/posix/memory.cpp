@@ -1,0 +1,127 @@
+// Pages straight from the kernel (mmap: fresh and zero-filled), the C heap's
+// trim, and a private arena built from malloc'd blocks.
+#include "plat/memory.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+#include "plat/error.h"
+
+namespace plat {
+namespace {
+
+// The mapping's length sits in front of the block; 64 bytes keep the block
+// itself 64-byte aligned (mmap returns page-aligned memory).
+constexpr size_t kHeader = 64;
+
+std::atomic<int> g_failPages{0};
+
+bool TakeFailure() {
+    int pending = g_failPages.load();
+    while (pending > 0 && !g_failPages.compare_exchange_weak(pending, pending - 1)) {
+    }
+    return pending > 0;
+}
+
+}  // namespace
+
+void FailNextPageAllocations(int count) { g_failPages.store(count < 0 ? 0 : count); }
+
+void* AllocatePages(size_t nbytes) {
+    if (TakeFailure()) {
+        SetLastError(ENOMEM);
+        return nullptr;
+    }
+    if (nbytes > SIZE_MAX - kHeader) {
+        SetLastError(ENOMEM);
+        return nullptr;
+    }
+    size_t total = nbytes + kHeader;
+    void* map = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) {
+        SetLastErrorFromErrno();
+        return nullptr;
+    }
+    *static_cast<size_t*>(map) = total;
+    return static_cast<char*>(map) + kHeader;
+}
+
+bool FreePages(void* block) {
+    if (!block) {
+        SetLastError(EINVAL);
+        return false;
+    }
+    char* map = static_cast<char*>(block) - kHeader;
+    size_t total = *reinterpret_cast<size_t*>(map);
+    if (munmap(map, total) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+void TrimHeap() { malloc_trim(0); }
+
+struct Arena {
+    std::mutex m;
+    std::unordered_set<void*> blocks;
+};
+
+Arena* CreateArena() {
+    Arena* a = new (std::nothrow) Arena;
+    if (!a) SetLastError(ENOMEM);
+    return a;
+}
+
+void* ArenaAlloc(Arena* a, size_t nbytes) {
+    if (!a) {
+        SetLastError(EINVAL);
+        return nullptr;
+    }
+    void* p = std::malloc(nbytes ? nbytes : 1);
+    if (!p) {
+        SetLastError(ENOMEM);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(a->m);
+    a->blocks.insert(p);
+    return p;
+}
+
+void* ArenaRealloc(Arena* a, void* block, size_t nbytes) {
+    if (!a) {
+        SetLastError(EINVAL);
+        return nullptr;
+    }
+    if (!block) return ArenaAlloc(a, nbytes);
+    std::lock_guard<std::mutex> lock(a->m);
+    auto it = a->blocks.find(block);
+    if (it == a->blocks.end()) {
+        SetLastError(EINVAL);  // not one of this arena's blocks
+        return nullptr;
+    }
+    void* p = std::realloc(block, nbytes ? nbytes : 1);
+    if (!p) {
+        SetLastError(ENOMEM);
+        return nullptr;
+    }
+    a->blocks.erase(it);
+    a->blocks.insert(p);
+    return p;
+}
+
+void DestroyArena(Arena* a) {
+    if (!a) return;
+    for (void* p : a->blocks) std::free(p);
+    delete a;
+}
+
+}  // namespace plat

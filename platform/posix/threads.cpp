@@ -1,0 +1,302 @@
+// Threads over POSIX threads: a start gate for suspended creation, per-thread
+// nice values for priorities, a cooperative stop flag, and a handle that is
+// reference counted between its owner and the running thread.
+#include "plat/thread.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "plat/error.h"
+#include "plat/uithread.h"
+
+namespace plat {
+
+struct Thread {
+    ThreadProc proc = nullptr;
+    void* arg = nullptr;
+
+    std::mutex m;
+    std::condition_variable cv;  // gate opening, stop requests, the end
+    bool released = false;       // start gate open
+    bool ended = false;
+    bool exitSet = false;        // exit code fixed (by TerminateThread or the end)
+    uint32_t exitCode = 0;
+    pid_t tid = 0;               // kernel id, known once the thread runs
+    Priority priority = Priority::Normal;
+    bool priorityPending = false;  // set before the thread knew its tid
+    std::atomic<bool> stop{false};
+
+    std::atomic<int> refs{2};  // the handle and the running thread
+};
+
+namespace {
+
+thread_local Thread* t_self = nullptr;
+std::atomic<int> g_failCreations{0};
+
+// The nice value of the process when it started: "normal" is relative to it,
+// so a program started with `nice` keeps its offset.
+const int g_baseNice = [] {
+    errno = 0;
+    int n = getpriority(PRIO_PROCESS, 0);
+    return errno ? 0 : n;
+}();
+
+int NiceFor(Priority p) {
+    int offset = 0;
+    switch (p) {
+        case Priority::Lowest: offset = 10; break;
+        case Priority::BelowNormal: offset = 5; break;
+        case Priority::Normal: offset = 0; break;
+        case Priority::AboveNormal: offset = -5; break;
+        case Priority::Highest: offset = -10; break;
+    }
+    return std::clamp(g_baseNice + offset, -20, 19);
+}
+
+pid_t CurrentTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// Applies `p` to kernel thread `tid`. A raise the user may not make is
+// skipped: true, and the thread keeps the nice value it had.
+bool ApplyNice(pid_t tid, Priority p, bool* applied) {
+    *applied = false;
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceFor(p)) == 0) {
+        *applied = true;
+        return true;
+    }
+    if (errno == EACCES || errno == EPERM) return true;
+    SetLastErrorFromErrno();
+    return false;
+}
+
+void Release(Thread* t) {
+    if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete t;
+}
+
+void* Entry(void* p) {
+    Thread* t = static_cast<Thread*>(p);
+    t_self = t;
+    bool run = false;
+    {
+        std::unique_lock<std::mutex> lock(t->m);
+        t->tid = CurrentTid();
+        if (t->priorityPending) {
+            bool applied = false;
+            ApplyNice(t->tid, t->priority, &applied);
+            if (!applied) t->priority = Priority::Normal;
+            t->priorityPending = false;
+        }
+        t->cv.wait(lock, [t] { return t->released || t->stop.load(); });
+        run = !t->stop.load();
+    }
+    uint32_t code = 0;
+    if (run) code = t->proc(t->arg);
+    {
+        std::lock_guard<std::mutex> lock(t->m);
+        if (!t->exitSet) {
+            t->exitCode = code;
+            t->exitSet = true;
+        }
+        t->ended = true;
+    }
+    t->cv.notify_all();
+    NotifyWaiters();
+    t_self = nullptr;
+    Release(t);
+    return nullptr;
+}
+
+bool WaitOne(Thread* t, std::chrono::steady_clock::time_point deadline, bool forever) {
+    std::unique_lock<std::mutex> lock(t->m);
+    if (forever) {
+        t->cv.wait(lock, [t] { return t->ended; });
+        return true;
+    }
+    return t->cv.wait_until(lock, deadline, [t] { return t->ended; });
+}
+
+}  // namespace
+
+void FailNextThreadCreations(int count) { g_failCreations.store(count < 0 ? 0 : count); }
+
+Thread* CreateThread(ThreadProc proc, void* arg, bool suspended, size_t stackSize) {
+    if (!proc) {
+        SetLastError(EINVAL);
+        return nullptr;
+    }
+    int pending = g_failCreations.load();
+    while (pending > 0 && !g_failCreations.compare_exchange_weak(pending, pending - 1)) {
+    }
+    if (pending > 0) {
+        SetLastError(EAGAIN);
+        return nullptr;
+    }
+    Thread* t = new Thread;
+    t->proc = proc;
+    t->arg = arg;
+    t->released = !suspended;
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (stackSize > 0) {
+        long page = sysconf(_SC_PAGESIZE);
+        size_t size = std::max(stackSize, static_cast<size_t>(PTHREAD_STACK_MIN));
+        size = (size + page - 1) / page * page;
+        pthread_attr_setstacksize(&attr, size);
+    }
+    pthread_t handle;
+    int rc = pthread_create(&handle, &attr, Entry, t);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete t;
+        SetLastError(static_cast<uint32_t>(rc));
+        return nullptr;
+    }
+    return t;
+}
+
+bool ResumeThread(Thread* t) {
+    if (!t) {
+        SetLastError(EINVAL);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(t->m);
+        if (t->released) return true;
+        t->released = true;
+    }
+    t->cv.notify_all();
+    return true;
+}
+
+bool SetThreadPriority(Thread* t, Priority p) {
+    if (!t) {
+        SetLastError(EINVAL);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(t->m);
+    if (t->ended) {
+        t->priority = p;
+        return true;
+    }
+    if (t->tid == 0) {
+        // Not yet running: the thread applies it itself before its gate.
+        t->priority = p;
+        t->priorityPending = true;
+        return true;
+    }
+    bool applied = false;
+    if (!ApplyNice(t->tid, p, &applied)) return false;
+    if (applied) t->priority = p;
+    return true;
+}
+
+bool SetCurrentThreadPriority(Priority p) {
+    if (t_self) return SetThreadPriority(t_self, p);
+    bool applied = false;
+    return ApplyNice(CurrentTid(), p, &applied);
+}
+
+Priority GetThreadPriority(Thread* t) {
+    if (!t) return Priority::Normal;
+    std::lock_guard<std::mutex> lock(t->m);
+    return t->priority;
+}
+
+WaitResult WaitForThread(Thread* t, uint32_t timeoutMs) {
+    if (!t) {
+        SetLastError(EINVAL);
+        return WaitResult::Failed;
+    }
+    return WaitForAllThreads(&t, 1, timeoutMs);
+}
+
+WaitResult WaitForAllThreads(Thread* const* threads, size_t count, uint32_t timeoutMs) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!threads[i]) {
+            SetLastError(EINVAL);
+            return WaitResult::Failed;
+        }
+    }
+    auto allEnded = [threads, count] {
+        for (size_t i = 0; i < count; ++i)
+            if (!ThreadEnded(threads[i])) return false;
+        return true;
+    };
+    if (IsUiThread()) {
+        // The UI thread serves requests while it waits (see uithread.h).
+        return WaitUntil(allEnded, timeoutMs) ? WaitResult::Signaled : WaitResult::Timeout;
+    }
+    bool forever = timeoutMs == kInfinite;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    for (size_t i = 0; i < count; ++i)
+        if (!WaitOne(threads[i], deadline, forever)) return WaitResult::Timeout;
+    return WaitResult::Signaled;
+}
+
+bool TerminateThread(Thread* t, uint32_t exitCode) {
+    if (!t) {
+        SetLastError(EINVAL);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(t->m);
+        if (t->ended) return true;
+        if (!t->exitSet) {
+            t->exitCode = exitCode;
+            t->exitSet = true;
+        }
+        t->stop.store(true);
+    }
+    t->cv.notify_all();
+    // The thread may be inside WaitUntil (a request to the UI thread).
+    NotifyWaiters();
+    return true;
+}
+
+bool ThreadEnded(Thread* t) {
+    if (!t) return true;
+    std::lock_guard<std::mutex> lock(t->m);
+    return t->ended;
+}
+
+bool GetThreadExitCode(Thread* t, uint32_t* code) {
+    if (!t || !code) {
+        SetLastError(EINVAL);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(t->m);
+    if (!t->ended) return false;  // no exit code while it runs
+    *code = t->exitCode;
+    return true;
+}
+
+void CloseThread(Thread* t) {
+    if (t) Release(t);
+}
+
+bool StopRequested() { return t_self && t_self->stop.load(std::memory_order_relaxed); }
+
+bool Sleep(uint32_t ms) {
+    Thread* t = t_self;
+    if (!t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(t->m);
+    return !t->cv.wait_for(lock, std::chrono::milliseconds(ms), [t] { return t->stop.load(); });
+}
+
+}  // namespace plat

@@ -1,0 +1,164 @@
+// The user-interface thread's request queue and the waits that serve it.
+// Every wait of the UI thread goes through WaitUntil, which runs queued
+// requests between checks, so a worker that needs the UI thread while the UI
+// thread waits for that worker is still served.
+#include "plat/uithread.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "plat/thread.h"
+
+namespace plat {
+namespace {
+
+// One request; shared between the queue and a synchronous caller, so a
+// caller that gives up never leaves the queue holding its stack.
+struct Request {
+    enum State { Pending, Running, Done, Abandoned };
+    std::function<void()> fn;
+    State state = Pending;  // guarded by g_mutex
+};
+
+std::mutex g_mutex;                // queue, request states, wait generation
+std::condition_variable g_cv;      // NotifyWaiters
+uint64_t g_generation = 0;         // bumped by every NotifyWaiters
+std::deque<std::shared_ptr<Request>> g_queue;
+
+std::atomic<uint64_t> g_uiToken{0};  // token of the marked thread, 0 for none
+std::atomic<uint64_t> g_nextToken{1};
+std::atomic<void (*)()> g_wakeHook{nullptr};
+
+uint64_t MyToken() {
+    thread_local uint64_t token = g_nextToken.fetch_add(1);
+    return token;
+}
+
+void Enqueue(std::shared_ptr<Request> r) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_queue.push_back(std::move(r));
+        ++g_generation;
+    }
+    g_cv.notify_all();
+    if (auto hook = g_wakeHook.load()) hook();
+}
+
+}  // namespace
+
+void MarkUiThread() { g_uiToken.store(MyToken()); }
+
+bool IsUiThread() { return g_uiToken.load() == MyToken(); }
+
+bool RunOnUiThread(std::function<void()> fn) {
+    if (IsUiThread()) {
+        fn();
+        return true;
+    }
+    if (StopRequested()) return false;
+    if (g_uiToken.load() == 0) {
+        fn();
+        return true;
+    }
+    auto r = std::make_shared<Request>();
+    r->fn = std::move(fn);
+    Enqueue(r);
+    auto finished = [&r] {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        return r->state == Request::Done;
+    };
+    WaitUntil([&] { return finished() || StopRequested(); }, kInfinite);
+    std::unique_lock<std::mutex> lock(g_mutex);
+    if (r->state == Request::Pending) {
+        // Asked to stop before the UI thread took it: it never runs, and the
+        // function (with whatever it refers to) is dropped here and now.
+        r->state = Request::Abandoned;
+        std::function<void()> dropped = std::move(r->fn);
+        lock.unlock();
+        return false;
+    }
+    // Running or done: the UI thread may be using the caller's state, so
+    // wait until it has finished with it.
+    g_cv.wait(lock, [&r] { return r->state == Request::Done; });
+    return true;
+}
+
+void PostToUiThread(std::function<void()> fn) {
+    if (g_uiToken.load() == 0) {
+        // Nobody would ever serve it.
+        fn();
+        return;
+    }
+    auto r = std::make_shared<Request>();
+    r->fn = std::move(fn);
+    Enqueue(std::move(r));
+}
+
+void ServeUiRequests() {
+    if (!IsUiThread()) return;
+    for (;;) {
+        std::shared_ptr<Request> r;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            while (!g_queue.empty() && !r) {
+                r = std::move(g_queue.front());
+                g_queue.pop_front();
+                if (r->state != Request::Pending) r.reset();
+            }
+            if (!r) return;
+            r->state = Request::Running;
+        }
+        r->fn();
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            r->state = Request::Done;
+            r->fn = nullptr;
+            ++g_generation;
+        }
+        g_cv.notify_all();
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& done, uint32_t timeoutMs, uint32_t pollMs) {
+    using Clock = std::chrono::steady_clock;
+    const bool ui = IsUiThread();
+    const bool forever = timeoutMs == kInfinite;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    for (;;) {
+        uint64_t seen;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            seen = g_generation;
+        }
+        if (ui) ServeUiRequests();
+        if (done()) return true;
+        auto now = Clock::now();
+        if (!forever && now >= deadline) return false;
+        auto until = forever ? Clock::time_point::max() : deadline;
+        if (pollMs != 0) until = std::min(until, now + std::chrono::milliseconds(pollMs));
+        std::unique_lock<std::mutex> lock(g_mutex);
+        auto changed = [&] { return g_generation != seen || (ui && !g_queue.empty()); };
+        if (until == Clock::time_point::max())
+            g_cv.wait(lock, changed);
+        else
+            g_cv.wait_until(lock, until, changed);
+    }
+}
+
+void NotifyWaiters() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ++g_generation;
+    }
+    g_cv.notify_all();
+}
+
+namespace detail {
+void SetUiWakeHook(void (*hook)()) { g_wakeHook.store(hook); }
+}  // namespace detail
+
+}  // namespace plat
