@@ -104,10 +104,185 @@ void ReleaseStartupLock(StartupLock* lock) {
     delete lock;
 }
 
-bool SignalFirstInstance(const std::string&) { return false; }
+// ---- single instance -------------------------------------------------------
 
-bool ListenForLaterInstances(const std::string&, void (*)()) { return true; }
+namespace {
 
-void StopListening() {}
+constexpr int kAnswerMs = 2000;  // how long either side waits for the other's byte
+
+std::string SocketPath(const std::string& name) {
+    std::string dir = RuntimeDir();
+    if (dir.empty()) return dir;
+    std::string path = dir + "/" + FileSafe(name) + ".sock";
+    if (path.size() >= sizeof(sockaddr_un{}.sun_path)) {
+        SetLastError(ENAMETOOLONG);
+        return std::string();
+    }
+    return path;
+}
+
+sockaddr_un Address(const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return addr;
+}
+
+bool PeerIsUs(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
+}
+
+bool WaitReadable(int fd, int ms) {
+    pollfd pfd{fd, POLLIN, 0};
+    int rc;
+    do {
+        rc = poll(&pfd, 1, ms);
+    } while (rc < 0 && errno == EINTR);
+    return rc > 0;
+}
+
+// A connected socket to a live listener at `path`, or -1 (nobody listens:
+// no file, or a stale file left by a copy that crashed).
+int ConnectTo(const std::string& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un addr = Address(path);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Listener {
+    std::mutex m;  // serialises Listen and Stop
+    int fd = -1;
+    int wake[2] = {-1, -1};  // a byte on wake[1] ends the listener thread
+    std::thread thread;
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+// Never destroyed: a listener still running at exit must not meet a
+// destroyed std::thread.
+Listener& TheListener() {
+    static Listener* l = new Listener;
+    return *l;
+}
+
+void Serve(int listenFd, int wakeFd, void (*bringForward)()) {
+    for (;;) {
+        pollfd pfds[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (poll(pfds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (pfds[1].revents) return;
+        if (!(pfds[0].revents & POLLIN)) continue;
+        int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        char byte = 0;
+        if (PeerIsUs(fd) && WaitReadable(fd, kAnswerMs) && read(fd, &byte, 1) == 1) {
+            if (bringForward) PostToUiThread(bringForward);
+            char ack = 'A';
+            (void)!send(fd, &ack, 1, MSG_NOSIGNAL);
+        }
+        close(fd);
+    }
+}
+
+void StopLocked(Listener& l) {
+    if (l.fd < 0) return;
+    char byte = 'x';
+    (void)!write(l.wake[1], &byte, 1);
+    if (l.thread.joinable()) l.thread.join();
+    close(l.fd);
+    close(l.wake[0]);
+    close(l.wake[1]);
+    l.fd = l.wake[0] = l.wake[1] = -1;
+    // Remove the file only while it is still the one this copy made.
+    struct stat st;
+    if (lstat(l.path.c_str(), &st) == 0 && st.st_dev == l.dev && st.st_ino == l.ino) unlink(l.path.c_str());
+    l.path.clear();
+}
+
+}  // namespace
+
+bool SignalFirstInstance(const std::string& name) {
+    std::string path = SocketPath(name);
+    if (path.empty()) return false;
+    int fd = ConnectTo(path);
+    if (fd < 0) return false;
+    // Only a copy run by this user counts (the directory is private, but a
+    // listener's identity costs one call to check).
+    if (!PeerIsUs(fd)) {
+        close(fd);
+        return false;
+    }
+    char byte = 'F';
+    bool answered = false;
+    if (send(fd, &byte, 1, MSG_NOSIGNAL) == 1 && WaitReadable(fd, kAnswerMs)) answered = read(fd, &byte, 1) == 1;
+    close(fd);
+    // A live listener that did not answer in time is still a first copy.
+    (void)answered;
+    return true;
+}
+
+bool ListenForLaterInstances(const std::string& name, void (*bringForward)()) {
+    Listener& l = TheListener();
+    std::lock_guard<std::mutex> lock(l.m);
+    StopLocked(l);
+    std::string path = SocketPath(name);
+    if (path.empty()) return false;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    sockaddr_un addr = Address(path);
+    auto bindIt = [&] { return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0; };
+    bool bound = bindIt();
+    if (!bound && errno == EADDRINUSE) {
+        int probe = ConnectTo(path);
+        struct stat st;
+        if (probe >= 0) {
+            close(probe);  // another copy is listening
+            errno = EADDRINUSE;
+        } else if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            // Left behind by a copy that ended without cleaning up.
+            unlink(path.c_str());
+            bound = bindIt();
+        } else {
+            errno = EADDRINUSE;
+        }
+    }
+    if (!bound || listen(fd, 16) != 0) {
+        SetLastErrorFromErrno();
+        close(fd);
+        return false;
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || pipe2(l.wake, O_CLOEXEC) != 0) {
+        SetLastErrorFromErrno();
+        close(fd);
+        unlink(path.c_str());
+        return false;
+    }
+    l.fd = fd;
+    l.path = path;
+    l.dev = st.st_dev;
+    l.ino = st.st_ino;
+    l.thread = std::thread(Serve, fd, l.wake[0], bringForward);
+    return true;
+}
+
+void StopListening() {
+    Listener& l = TheListener();
+    std::lock_guard<std::mutex> lock(l.m);
+    StopLocked(l);
+}
 
 }  // namespace plat
