@@ -24,3 +24,7 @@ double getscore(int fid);
 long ScrollProc(plat::Window* hWnd, plat::Msg message, uintptr_t wParam, intptr_t lParam);
 // Destroys the progress window, if there is one.
 void close_progress_window();
+// Copies global_min_seconds into every record's request_secs.
+void set_request_secs();
+// The per-run resets of the self-sizing records.
+void reset_test_records();

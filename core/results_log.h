@@ -15,3 +15,5 @@ void passtring(const char* text);
 void clear_log();
 // Observes every appended line (batch mode prints them); null to stop.
 void set_log_listener(void (*listener)(const char* line));
+// The heap that held the log is gone (the frame was destroyed): start afresh.
+void forget_log_storage();

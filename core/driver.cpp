@@ -1,0 +1,148 @@
+#include "core/driver.h"
+
+#include <cstdio>
+
+#include "core/harness.h"
+#include "core/memory.h"
+#include "core/pending.h"
+#include "core/reference.h"
+#include "core/results_log.h"
+#include "disk/disktest.h"
+#include "mail/settings.h"
+#include "plat/msgbox.h"
+#include "ui/frame.h"
+#include "ui/results_view.h"
+#include "videolink/times.h"
+#include "videolink/vidtest.h"
+
+uint32_t TestValue = 0;
+bool run_finished = false;
+
+namespace {
+
+const char* const kBanner = "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)";
+
+void disk_section() { DoDiskBench(valuelongtest == 1 ? 50 : 25); }
+
+bool screen_is_big_enough(plat::Window* hWnd) {
+    plat::Size s = plat::GetScreenSize();
+    if (s.cx >= 1024 && s.cy >= 768) return true;
+    plat::MessageBox(hWnd, "Need at least 1024x768 video resolution for this test!", "Exception", plat::Icon::Stop);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Your's is set at %dx%d.", s.cx, s.cy);
+    plat::MessageBox(hWnd, buf, "Exception", plat::Icon::Information);
+    return false;
+}
+
+void video_lines(plat::Window* hWnd) {
+    for (int i = 0; i < 6; ++i) {
+        if (valuelongtest == 0)
+            DoVideoInput(hWnd, i, pixels1[i], bindex2[i]);
+        else
+            DoVideoInput(hWnd, i, pixels2[i], bindex3[i]);
+    }
+}
+
+const char* const kStars61 = "*************************************************************";
+const char* const kStars78 = "******************************************************************************";
+
+void finish() {
+    plat::SendMessage(hGlobalWnd, plat::Msg::Command, 111, 0);
+    release_heap_memory();
+    run_finished = true;
+}
+
+void cpu_section(plat::Window* hWnd) {
+    const char* mode = nullptr;
+    if (valueyesno == 1 && valuelongtest == 1) mode = "Multi-Threaded Long Test On:";
+    if (valueyesno == 0 && valuelongtest == 0) mode = "Single Threaded Short Test On:";
+    if (valueyesno == 0 && valuelongtest == 1) mode = "Single Threaded Long Test On:";
+    if (valueyesno == 1 && valuelongtest == 0) mode = "Multi-Threaded Short Test On:";
+    if (mode != nullptr) output_string(hWnd, mode);
+    output_string(hWnd, "");
+
+    for (int i = 0; i < kNumTests; ++i) {
+        if (tests_to_do[i] == 0) continue;
+        release_heap_memory();
+        double bmean = 0.0, bstdev = 0.0;
+        uint32_t bnumrun = 0;
+        bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
+        if (test_not_built(i)) {
+            char buf[120];
+            std::snprintf(buf, sizeof buf, "test %d.) %s: not built yet", i, ftestnames[i]);
+            passtring(buf);
+            continue;
+        }
+        double reference = valueyesno == 0 ? bindex[i] : bindex1[i];
+        DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
+    }
+    close_progress_window();
+    output_string(hWnd, kStars61);
+    write_overall_score();
+    output_string(hWnd, kStars61);
+}
+
+}  // namespace
+
+long GoMain(plat::Window* hWnd) {
+    run_finished = false;
+    reset_not_built();
+    global_min_ticks = 60;
+    global_min_seconds = 5;
+    for (int& flag : tests_to_do) flag = 1;
+    num = 0;
+    set_request_secs();
+    reset_test_records();
+
+    output_string(hWnd, kBanner);
+    output_string(hWnd, processor);
+    output_string(hWnd, "");
+
+    if (TestValue == 2) {
+        disk_section();
+        finish();
+        return 0;
+    }
+    if (TestValue == 3) {
+        if (!screen_is_big_enough(hWnd)) return 0;
+        output_string(hWnd, "");
+        output_string(hWnd, "Performing Video Test ... ");
+        output_string(hWnd, "");
+        StartProcess();
+        if (times.elapsed1 == 0) {
+            output_string(hWnd, "Test aboarted!");
+            return 0;
+        }
+        video_lines(hWnd);
+        output_string(hWnd, "");
+        output_string(hWnd, "");
+        output_string(hWnd, kStars78);
+        write_video_total(hWnd, false);
+        output_string(hWnd, kStars78);
+        finish();
+        return 0;
+    }
+
+    cpu_section(hWnd);
+    if (TestValue == 1) {
+        finish();
+        return 0;
+    }
+    disk_section();
+    output_string(hWnd, "");
+    output_string(hWnd, "Performing Video Test ... ");
+    if (!screen_is_big_enough(hWnd)) return 0;
+    output_string(hWnd, "");
+    StartProcess();
+    if (times.elapsed1 == 0) {
+        output_string(hWnd, "Test aboarted!");
+        return 0;
+    }
+    video_lines(hWnd);
+    output_string(hWnd, "");
+    output_string(hWnd, kStars78);
+    write_video_total(hWnd, true);
+    output_string(hWnd, kStars78);
+    finish();
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The progress window: a bar of the fraction of the suite done.
+#include "core/harness.h"
+#include "plat/draw.h"
+
+plat::Window* hWndBar = nullptr;
+float globalpercent = 0.0f;
+
+long ScrollProc(plat::Window* hWnd, plat::Msg message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case plat::Msg::Create:
+            plat::ShowWindow(hWnd, plat::Show::Normal);
+            plat::UpdateWindow(hWnd);
+            break;
+        case plat::Msg::Paint: {
+            plat::Rect rc;
+            plat::DrawContext* dc = plat::BeginPaint(hWnd, &rc);
+            rc = plat::GetClientRect(hWnd);
+            int x = static_cast<int>(static_cast<float>(rc.right) * globalpercent) - 20;
+            if (x < rc.left + 19) x = rc.left + 19;
+            int width = (rc.bottom - 15) - (rc.top + 10);
+            plat::Pen* pen = plat::CreatePen(plat::PenStyle::InsideFrame, width, plat::Color{255, 255, 255},
+                                             plat::PenCap::Flat, plat::PenJoin::Miter);
+            plat::Pen* old = plat::SelectPen(dc, pen);
+            plat::Rectangle(dc, rc.left + 20, rc.top + 10, rc.right - 20, rc.bottom - 10);
+            if (x > rc.left + 20)
+                plat::FillRect(dc, plat::Rect{rc.left + 20, rc.top + 10, x, rc.bottom - 10},
+                               plat::GetStockBrush(plat::StockBrush::Black));
+            plat::SelectPen(dc, old);
+            plat::DeletePen(pen);
+            plat::EndPaint(hWnd, dc);
+            return 0;
+        }
+        case plat::Msg::Destroy:
+            hWndBar = nullptr;
+            break;
+        default:
+            break;
+    }
+    return plat::DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+void close_progress_window() {
+    if (hWndBar != nullptr) plat::DestroyWindow(hWndBar);
+    hWndBar = nullptr;
+}

@@ -1,0 +1,63 @@
+#include "core/results_log.h"
+
+#include <cstring>
+
+#include "plat/memory.h"
+#include "ui/frame.h"
+
+char** szGreeting = nullptr;
+int num = 0;
+
+namespace {
+int g_capacity = 0;
+void (*g_listener)(const char*) = nullptr;
+
+// The log lives in the frame's private heap; code that runs without a frame
+// (tests) gets one on first use.
+plat::Arena* log_heap() {
+    if (heap == nullptr) heap = plat::CreateArena();
+    return heap;
+}
+
+void append_line(const char* text) {
+    plat::Arena* a = log_heap();
+    if (num >= g_capacity) {
+        int grown = g_capacity < 16 ? 16 : g_capacity * 2;
+        void* table = plat::ArenaRealloc(a, szGreeting, sizeof(char*) * grown);
+        if (table == nullptr) return;  // out of memory: the line is dropped, the log stays whole
+        szGreeting = static_cast<char**>(table);
+        g_capacity = grown;
+    }
+    size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(plat::ArenaAlloc(a, n + 1));
+    if (copy == nullptr) return;
+    std::memcpy(copy, text, n + 1);
+    szGreeting[num] = copy;
+    ++num;
+    if (g_listener != nullptr) g_listener(copy);
+}
+}  // namespace
+
+void output_string(plat::Window* hWnd, const char* text) {
+    append_line(text);
+    if (hWnd != nullptr) {
+        plat::InvalidateRect(hWnd, nullptr, false);
+        plat::UpdateWindow(hWnd);
+    }
+}
+
+void passtring(const char* text) { output_string(hWndClient, text); }
+
+void clear_log() {
+    // The line copies stay in the heap until the frame goes, as the log has
+    // always done; only the table is emptied.
+    num = 0;
+}
+
+void forget_log_storage() {
+    szGreeting = nullptr;
+    g_capacity = 0;
+    num = 0;
+}
+
+void set_log_listener(void (*listener)(const char* line)) { g_listener = listener; }

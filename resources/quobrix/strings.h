@@ -1,0 +1,5 @@
+// The program's string table.
+#pragma once
+
+// The string with `id`, or an empty string.
+const char* LoadResString(int id);

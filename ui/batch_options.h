@@ -1,0 +1,21 @@
+// Command-line options of batch mode.
+#pragma once
+#include <string>
+#include <vector>
+
+struct BatchOptions {
+    bool batch = false;
+    bool help = false;
+    int testValue = 0;   // 0 all, 1 cpu, 2 disk, 3 video
+    int multi = -1;      // -1: the stored setting
+    int longTest = -1;
+    std::string outFile;
+    std::vector<std::string> drives;
+    std::string error;   // non-empty: a usage error
+};
+
+BatchOptions parse_batch_options(int argc, char** argv);
+extern const char* const kBatchUsage;
+
+// The drives batch mode was asked to test (--drive), for the disk benchmark.
+extern std::vector<std::string> batch_drive_requests;

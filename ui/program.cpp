@@ -1,0 +1,75 @@
+#include "ui/program.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/driver.h"
+#include "core/results_log.h"
+#include "plat/app.h"
+#include "plat/msgbox.h"
+#include "plat/window.h"
+#include "resources/quobrix/menu.h"
+#include "ui/batch_options.h"
+#include "ui/commands.h"
+#include "ui/frame.h"
+#include "ui/result_file.h"
+
+namespace {
+
+void print_line(const char* line) {
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
+    std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
+    std::fflush(stderr);
+    return plat::DefaultAnswer(r);
+}
+
+int run_batch(const BatchOptions& o) {
+    plat::SetMessageBoxHandler(box_to_stderr);
+    if (!Init(false)) {
+        std::fprintf(stderr, "quobrix: the main window could not be created\n");
+        return 1;
+    }
+    batch_drive_requests = o.drives;
+    override_multi = o.multi;
+    override_long = o.longTest;
+    plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
+    // Only the run's own lines go to standard output.
+    set_log_listener(print_line);
+    plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
+    set_log_listener(nullptr);
+    int status = run_finished ? 0 : 1;
+    if (!o.outFile.empty() && write_result_lines(o.outFile.c_str(), 0, num) != 0) {
+        std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
+        status = 1;
+    }
+    plat::DestroyWindow(hGlobalWnd);
+    return status;
+}
+
+}  // namespace
+
+int quobrix_main(int argc, char** argv) {
+    BatchOptions o = parse_batch_options(argc, argv);
+    if (!o.error.empty()) {
+        std::fprintf(stderr, "quobrix: %s\n%s", o.error.c_str(), kBatchUsage);
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(kBatchUsage, stdout);
+        return 0;
+    }
+    plat::AppOptions ao;
+    ao.headless = o.batch;
+    if (!plat::InitApp(argc, argv, ao)) {
+        std::fprintf(stderr, "quobrix: cannot open a display\n");
+        return 1;
+    }
+    int rc = o.batch ? run_batch(o) : (Init(true) ? plat::RunMessageLoop() : 0);
+    plat::ShutdownApp();
+    return rc;
+}

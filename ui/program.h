@@ -1,0 +1,4 @@
+// The program's start: the window program, or a headless batch run.
+#pragma once
+
+int quobrix_main(int argc, char** argv);

@@ -1,0 +1,3 @@
+#include "videolink/times.h"
+
+TIMES times = {};

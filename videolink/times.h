@@ -1,0 +1,12 @@
+// The video timing record: what vistrope measures and sends back, eight
+// signed 32-bit little-endian integers on the wire.
+#pragma once
+#include <cstdint>
+
+struct TIMES {
+    int32_t elapsed1, elapsed2, elapsed3, elapsed4, elapsed5, elapsed6;  // milliseconds per test
+    int32_t rectcount1, rectcount2;                                      // figures and lines drawn
+};
+static_assert(sizeof(TIMES) == 32, "the record is 32 bytes on the wire");
+
+extern TIMES times;
