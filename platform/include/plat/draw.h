@@ -103,6 +103,9 @@ Color GetPixel(DrawContext* dc, int x, int y);
 
 // Bitmaps: uncompressed BMP data (1, 4, 8, 24 bits per pixel) embedded in the
 // program under a resource name, or read from memory.
+// Makes BMP data known under `name` (case-insensitive) for LoadBitmapResource;
+// the data is copied. False for empty names or data that is no BMP.
+bool RegisterBitmapResource(const std::string& name, const void* data, size_t size);
 Bitmap* LoadBitmapResource(const std::string& name);
 Bitmap* LoadBitmapFromBmp(const void* data, size_t size);
 Size GetBitmapSize(Bitmap* b);

@@ -135,6 +135,8 @@ Window* GetLastActivePopup(Window* w);
 Window* GetActiveWindow();
 
 Size GetScreenSize();
+// Makes GetScreenSize report `s` (tests and batch mode); {0, 0} clears it.
+void SetScreenSizeOverride(Size s);
 
 // Quits the message loop with `code`.
 void PostQuitMessage(int code);

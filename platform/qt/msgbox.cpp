@@ -1,0 +1,127 @@
+// Message boxes from any thread: shown (or answered by the handler) on the
+// user-interface thread while the asking thread waits.
+#include "plat/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "plat/uithread.h"
+#include "window_access.h"
+
+namespace plat {
+namespace {
+
+std::mutex g_handlerMutex;
+MessageBoxHandler g_handler;
+
+std::vector<Answer> ButtonAnswers(Buttons b) {
+    switch (b) {
+        case Buttons::Ok: return {Answer::Ok};
+        case Buttons::OkCancel: return {Answer::Ok, Answer::Cancel};
+        case Buttons::YesNo: return {Answer::Yes, Answer::No};
+        case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
+        case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
+        case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
+    }
+    return {Answer::Ok};
+}
+
+QMessageBox::StandardButton ToQt(Answer a) {
+    switch (a) {
+        case Answer::Ok: return QMessageBox::Ok;
+        case Answer::Cancel: return QMessageBox::Cancel;
+        case Answer::Abort: return QMessageBox::Abort;
+        case Answer::Retry: return QMessageBox::Retry;
+        case Answer::Ignore: return QMessageBox::Ignore;
+        case Answer::Yes: return QMessageBox::Yes;
+        case Answer::No: return QMessageBox::No;
+        case Answer::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::Icon ToQt(Icon i) {
+    switch (i) {
+        case Icon::Stop: return QMessageBox::Critical;
+        case Icon::Exclamation: return QMessageBox::Warning;
+        case Icon::Information: return QMessageBox::Information;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer ShowRealBox(const MessageBoxRequest& r) {
+    if (!qApp) return DefaultAnswer(r);
+    QMessageBox box(ToQt(r.icon), QString::fromLatin1(r.caption.c_str()), QString::fromLatin1(r.text.c_str()),
+                    QMessageBox::NoButton, qt::TopLevelWidget(r.owner));
+    std::vector<Answer> answers = ButtonAnswers(r.buttons);
+    std::vector<QAbstractButton*> buttons;
+    for (Answer a : answers) buttons.push_back(box.addButton(ToQt(a)));
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[0]));
+    if (r.defaultButton > 0 && static_cast<size_t>(r.defaultButton) < buttons.size()) {
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[r.defaultButton]));
+    }
+    // Escape answers Cancel where there is one, like the close box.
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i] == Answer::Cancel) box.setEscapeButton(buttons[i]);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i] == clicked) return answers[i];
+    }
+    return answers.size() == 1 ? answers[0] : Answer::Cancel;
+}
+
+Answer ShowOnUiThread(const MessageBoxRequest& r) {
+    MessageBoxHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_handlerMutex);
+        handler = g_handler;
+    }
+    if (handler) return handler(r);
+    return ShowRealBox(r);
+}
+
+}  // namespace
+
+Answer DefaultAnswer(const MessageBoxRequest& r) {
+    std::vector<Answer> answers = ButtonAnswers(r.buttons);
+    if (r.defaultButton > 0 && static_cast<size_t>(r.defaultButton) < answers.size()) {
+        return answers[r.defaultButton];
+    }
+    return answers[0];
+}
+
+Answer MessageBox(Window* owner, const std::string& text, const std::string& caption, Icon icon,
+                  Buttons buttons, int defaultButton) {
+    MessageBoxRequest r;
+    r.owner = owner;
+    r.text = text;
+    r.caption = caption;
+    r.icon = icon;
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    if (IsUiThread()) return ShowOnUiThread(r);
+    Answer answer = Answer::None;
+    // A thread asked to stop gets no box (and no answer) rather than blocking.
+    if (!RunOnUiThread([&] { answer = ShowOnUiThread(r); })) return Answer::None;
+    return answer;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler h) {
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    g_handler = std::move(h);
+}
+
+void MessageBeep() {
+    if (qApp) QApplication::beep();
+}
+
+}  // namespace plat
