@@ -61,7 +61,11 @@ std::string RuntimeDir() {
     std::string stem = base + "/quobrix-" + std::to_string(getuid());
     for (int i = 0; i < 8; ++i) {
         std::string dir = i == 0 ? stem : stem + "-" + std::to_string(i);
-        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) continue;
+        if (mkdir(dir.c_str(), 0700) == 0) {
+            chmod(dir.c_str(), 0700);  // the umask may have taken bits off
+        } else if (errno != EEXIST) {
+            continue;
+        }
         if (IsPrivateDir(dir, false)) return dir;
     }
     SetLastError(EACCES);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -21,6 +22,10 @@ namespace {
 // The mapping's length sits in front of the block; 64 bytes keep the block
 // itself 64-byte aligned (mmap returns page-aligned memory).
 constexpr size_t kHeader = 64;
+
+// No block can be larger than half the address space; refusing here keeps
+// absurd sizes (a negative number cast to size_t) away from malloc.
+constexpr size_t kMaxBlock = PTRDIFF_MAX;
 
 std::atomic<int> g_failPages{0};
 
@@ -86,6 +91,10 @@ void* ArenaAlloc(Arena* a, size_t nbytes) {
         SetLastError(EINVAL);
         return nullptr;
     }
+    if (nbytes > kMaxBlock) {
+        SetLastError(ENOMEM);
+        return nullptr;
+    }
     void* p = std::malloc(nbytes ? nbytes : 1);
     if (!p) {
         SetLastError(ENOMEM);
@@ -102,6 +111,10 @@ void* ArenaRealloc(Arena* a, void* block, size_t nbytes) {
         return nullptr;
     }
     if (!block) return ArenaAlloc(a, nbytes);
+    if (nbytes > kMaxBlock) {
+        SetLastError(ENOMEM);
+        return nullptr;
+    }
     std::lock_guard<std::mutex> lock(a->m);
     auto it = a->blocks.find(block);
     if (it == a->blocks.end()) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -33,8 +34,8 @@ struct Thread {
     bool exitSet = false;        // exit code fixed (by TerminateThread or the end)
     uint32_t exitCode = 0;
     pid_t tid = 0;               // kernel id, known once the thread runs
-    Priority priority = Priority::Normal;
-    bool priorityPending = false;  // set before the thread knew its tid
+    Priority wanted = Priority::Normal;  // applied by the thread before its gate
+    Priority last = Priority::Normal;    // the level in effect when it ended
     std::atomic<bool> stop{false};
 
     std::atomic<int> refs{2};  // the handle and the running thread
@@ -68,16 +69,31 @@ int NiceFor(Priority p) {
 pid_t CurrentTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
 // Applies `p` to kernel thread `tid`. A raise the user may not make is
-// skipped: true, and the thread keeps the nice value it had.
-bool ApplyNice(pid_t tid, Priority p, bool* applied) {
-    *applied = false;
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceFor(p)) == 0) {
-        *applied = true;
-        return true;
-    }
+// skipped: still true, and the thread keeps the nice value it had.
+bool ApplyNice(pid_t tid, Priority p) {
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceFor(p)) == 0) return true;
     if (errno == EACCES || errno == EPERM) return true;
     SetLastErrorFromErrno();
     return false;
+}
+
+// The level whose nice value is nearest to the one `tid` has now.
+Priority ReadPriority(pid_t tid) {
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    if (errno != 0) return Priority::Normal;
+    const Priority levels[] = {Priority::Lowest, Priority::BelowNormal, Priority::Normal, Priority::AboveNormal,
+                               Priority::Highest};
+    Priority best = Priority::Normal;
+    int bestDistance = INT_MAX;
+    for (Priority p : levels) {
+        int d = std::abs(NiceFor(p) - nice);
+        if (d < bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 void Release(Thread* t) {
@@ -91,23 +107,22 @@ void* Entry(void* p) {
     {
         std::unique_lock<std::mutex> lock(t->m);
         t->tid = CurrentTid();
-        if (t->priorityPending) {
-            bool applied = false;
-            ApplyNice(t->tid, t->priority, &applied);
-            if (!applied) t->priority = Priority::Normal;
-            t->priorityPending = false;
-        }
+        // A new thread inherits its creator's nice value; it starts at the
+        // level asked for (normal unless set while it was suspended).
+        ApplyNice(t->tid, t->wanted);
         t->cv.wait(lock, [t] { return t->released || t->stop.load(); });
         run = !t->stop.load();
     }
     uint32_t code = 0;
     if (run) code = t->proc(t->arg);
+    Priority last = ReadPriority(t->tid);
     {
         std::lock_guard<std::mutex> lock(t->m);
         if (!t->exitSet) {
             t->exitCode = code;
             t->exitSet = true;
         }
+        t->last = last;
         t->ended = true;
     }
     t->cv.notify_all();
@@ -187,32 +202,23 @@ bool SetThreadPriority(Thread* t, Priority p) {
         return false;
     }
     std::lock_guard<std::mutex> lock(t->m);
-    if (t->ended) {
-        t->priority = p;
-        return true;
-    }
-    if (t->tid == 0) {
-        // Not yet running: the thread applies it itself before its gate.
-        t->priority = p;
-        t->priorityPending = true;
-        return true;
-    }
-    bool applied = false;
-    if (!ApplyNice(t->tid, p, &applied)) return false;
-    if (applied) t->priority = p;
-    return true;
+    if (t->ended) return true;
+    t->wanted = p;
+    // Before it runs, the thread applies `wanted` itself ahead of its gate.
+    return t->tid == 0 || ApplyNice(t->tid, p);
 }
 
 bool SetCurrentThreadPriority(Priority p) {
     if (t_self) return SetThreadPriority(t_self, p);
-    bool applied = false;
-    return ApplyNice(CurrentTid(), p, &applied);
+    return ApplyNice(CurrentTid(), p);
 }
 
 Priority GetThreadPriority(Thread* t) {
     if (!t) return Priority::Normal;
     std::lock_guard<std::mutex> lock(t->m);
-    return t->priority;
+    if (t->ended) return t->last;
+    if (t->tid == 0) return t->wanted;
+    return ReadPriority(t->tid);
 }
 
 WaitResult WaitForThread(Thread* t, uint32_t timeoutMs) {
@@ -284,7 +290,15 @@ bool GetThreadExitCode(Thread* t, uint32_t* code) {
 }
 
 void CloseThread(Thread* t) {
-    if (t) Release(t);
+    if (!t) return;
+    {
+        // Nobody can resume a suspended thread once its handle is gone: let
+        // it end without running rather than wait at its gate forever.
+        std::lock_guard<std::mutex> lock(t->m);
+        if (!t->released) t->stop.store(true);
+    }
+    t->cv.notify_all();
+    Release(t);
 }
 
 bool StopRequested() { return t_self && t_self->stop.load(std::memory_order_relaxed); }

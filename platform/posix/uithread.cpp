@@ -159,6 +159,7 @@ void NotifyWaiters() {
 
 namespace detail {
 void SetUiWakeHook(void (*hook)()) { g_wakeHook.store(hook); }
+void (*UiWakeHook())() { return g_wakeHook.load(); }
 }  // namespace detail
 
 }  // namespace plat

@@ -25,10 +25,13 @@ Thread* CreateThread(ThreadProc proc, void* arg, bool suspended, size_t stackSiz
 // Opens the start gate of a suspended thread; true also when it already runs.
 bool ResumeThread(Thread* t);
 
-// Lowering always succeeds; raising above normal needs privileges and is
-// silently skipped without them, still returning true.
+// Priorities are nice values relative to the program's own. Lowering always
+// succeeds; raising (above normal, or back up after a lowering) needs
+// privileges and is silently skipped without them, still returning true.
+// A thread starts at normal, or at the level set while it was suspended.
 bool SetThreadPriority(Thread* t, Priority p);
 bool SetCurrentThreadPriority(Priority p);
+// The level in effect (nearest to the thread's nice value).
 Priority GetThreadPriority(Thread* t);
 
 // Waits for the end of one thread, or of all of them. On the user-interface
@@ -44,10 +47,12 @@ WaitResult WaitForAllThreads(Thread* const* threads, size_t count, uint32_t time
 bool TerminateThread(Thread* t, uint32_t exitCode);
 
 bool ThreadEnded(Thread* t);
+// False while the thread has not ended (it has no exit code yet).
 bool GetThreadExitCode(Thread* t, uint32_t* code);
 
 // Releases the handle. A thread still running goes on and cleans up after
-// itself when it ends.
+// itself when it ends; a suspended one that was never resumed ends without
+// entering its procedure (nobody could resume it any more).
 void CloseThread(Thread* t);
 
 // True when TerminateThread was called for the calling thread.

@@ -14,12 +14,13 @@ void MarkUiThread();
 bool IsUiThread();
 
 // Runs `fn` on the user-interface thread and returns when it has run: at once
-// and inline when called on that thread. Returns false without running it when
+// and inline when called on that thread, or when no thread is marked. Returns false without running it when
 // the calling thread has been asked to stop (TerminateThread), also while it
 // waits; the request is then dropped.
 bool RunOnUiThread(std::function<void()> fn);
 
-// Queues `fn` for the user-interface thread and returns at once.
+// Queues `fn` for the user-interface thread and returns at once. With no
+// user-interface thread marked, runs `fn` at once on the caller.
 void PostToUiThread(std::function<void()> fn);
 
 // Runs the queued requests; only on the user-interface thread.
@@ -39,6 +40,8 @@ namespace detail {
 // Called (from any thread) whenever a request is queued; the window back end
 // uses it to wake its event loop.
 void SetUiWakeHook(void (*hook)());
+// The hook in place (tests put their own in and the old one back).
+void (*UiWakeHook())();
 }  // namespace detail
 
 }  // namespace plat
