@@ -1,0 +1,235 @@
+#include "kernels/huffman.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/sink.h"
+#include "core/timeconv.h"
+#include "core/workers.h"
+#include "kernels/accum_ticks.h"
+#include "kernels/huffman_vectors.h"
+#include "mail/settings.h"
+
+CompStruct global_compstruct;
+
+const char* const wordcatarray[kCompWords] = {
+    "wordone",        "wordtwo",         "wordthree",       "wordfour",        "wordfive",
+    "wordsix",        "wordseven",       "wordeight",       "wordnine",        "wordten",
+    "wordeleven",     "wordtwelve",      "wordthirteen",    "wordfourteen",    "wordfifteen",
+    "wordsixteen",    "wordseventeen",   "wordeighteen",    "wordnineteen",    "wordtwenty",
+    "wordtwentyone",  "wordtentytwo",    "wordtwentythree", "wordtwentyfour",  "wordtwentyfive",
+    "wordtwentysix",  "wordtwentyseven", "wordtwentyeight", "wordtwentynine",  "wordthirty",
+    "wordfifty",      "wordfityone",     "wordfiftytwo",    "wordfiftythree",  "wordfiftyfour",
+    "werefiftyfive",  "wordfiftysix",    "wordfiftyseven",  "wordfiftyeight",  "wordfiftynine",
+    "wordsixty",      "wordsixtyone",    "wordsixtytwo",    "wordsixtythree",  "wordsixtyfour",
+    "wordsixtyfive",  "wordsixtysix",    "wordsixtyseven",  "wordsixtyeight",  "wordseventy",
+};
+
+namespace {
+constexpr long kNodes = 1023;
+constexpr uint32_t kCodeBytes = 256;
+
+// Mask of bit i: 32 masks for code building and encoding, the first 8 for
+// the bit positions of a byte when decoding.
+constexpr uint32_t setbit(uint32_t i) { return 1u << i; }
+
+uint32_t comp_worker(void*) {
+    StartCompJob();
+    return 0;
+}
+}  // namespace
+
+void hufapp(uint32_t* index, const uint32_t* nprob, uint32_t n, uint32_t i) {
+    uint32_t k = index[i];
+    while (i <= n / 2) {
+        uint32_t j = 2 * i;
+        if (j < n && nprob[index[j]] > nprob[index[j + 1]]) ++j;
+        if (nprob[index[j]] >= nprob[k]) break;
+        index[i] = index[j];
+        i = j;
+    }
+    index[i] = k;
+}
+
+void hufmak(const uint32_t* nfreq, uint32_t nchin, uint32_t* ilong, uint32_t* nlong, huffcode* hcode) {
+    hcode->nch = nchin;
+    long top = 2 * static_cast<long>(nchin) - 1;
+    uint32_t* index = lvector(1, top);
+    // Parent links: a right child points at its parent negated.
+    int32_t* up = reinterpret_cast<int32_t*>(lvector(1, top));
+    uint32_t* nprob = lvector(1, top);
+
+    uint32_t nused = 0;
+    for (uint32_t j = 1; j <= nchin; ++j) {
+        nprob[j] = nfreq[j];
+        hcode->ncod[j] = hcode->icod[j] = 0;
+        if (nfreq[j] != 0) index[++nused] = j;
+    }
+    for (uint32_t j = nused; j >= 1; --j) hufapp(index, nprob, nused, j);
+
+    uint32_t k = nchin;
+    while (nused > 1) {
+        uint32_t node = index[1];
+        index[1] = index[nused--];
+        hufapp(index, nprob, nused, 1);
+        ++k;
+        nprob[k] = nprob[index[1]] + nprob[node];
+        hcode->left[k] = node;
+        hcode->right[k] = index[1];
+        up[index[1]] = -static_cast<int32_t>(k);
+        index[1] = k;
+        up[node] = static_cast<int32_t>(k);
+        hufapp(index, nprob, nused, 1);
+    }
+    hcode->nodemax = k;
+    up[k] = 0;
+
+    for (uint32_t j = 1; j <= nchin; ++j) {
+        if (nprob[j] == 0) continue;
+        uint32_t n = 0;
+        uint32_t ibit = 0;
+        int32_t node = up[j];
+        while (node != 0) {
+            if (node < 0) {
+                n |= setbit(ibit);
+                node = -node;
+            }
+            node = up[node];
+            ++ibit;
+        }
+        hcode->icod[j] = n;
+        hcode->ncod[j] = ibit;
+    }
+    *nlong = 0;
+    for (uint32_t j = 1; j <= nchin; ++j)
+        if (hcode->ncod[j] > *nlong) {
+            *nlong = hcode->ncod[j];
+            *ilong = j - 1;
+        }
+    free_lvector(nprob, 1, top);
+    free_lvector(reinterpret_cast<uint32_t*>(up), 1, top);
+    free_lvector(index, 1, top);
+}
+
+void hufenc(uint32_t ich, unsigned char** codep, uint32_t* lcode, uint32_t* nb, const huffcode* hcode) {
+    uint32_t k = ich + 1;
+    if (k > hcode->nch || k < 1) return;
+    unsigned char* code = *codep;
+    for (int n = static_cast<int>(hcode->ncod[k]) - 1; n >= 0; --n) {
+        uint32_t nc = *nb / 8 + 1;
+        // A full buffer takes no more bits (the words here need 8 bytes of 256).
+        if (nc > *lcode) return;
+        uint32_t l = *nb % 8;
+        if (l == 0) code[nc] = 0;
+        if ((hcode->icod[k] & setbit(static_cast<uint32_t>(n))) != 0)
+            code[nc] = static_cast<unsigned char>(code[nc] | setbit(l));
+        ++*nb;
+    }
+}
+
+void hufdec(uint32_t* ich, const unsigned char* code, uint32_t lcode, uint32_t* nb, const huffcode* hcode) {
+    uint32_t node = hcode->nodemax;
+    for (;;) {
+        uint32_t nc = *nb / 8 + 1;
+        if (nc > lcode) {
+            *ich = hcode->nch;
+            return;
+        }
+        bool one = (code[nc] & setbit(*nb % 8)) != 0;
+        ++*nb;
+        node = one ? hcode->right[node] : hcode->left[node];
+        if (node <= hcode->nch) {
+            *ich = node - 1;
+            return;
+        }
+    }
+}
+
+void comp_job(comp_job_counts* counts) {
+    uint32_t lcode = kCodeBytes;
+    unsigned char* code = cvector(0, kCodeBytes);
+    huffcode hcode;
+    hcode.icod = lvector(1, kNodes);
+    hcode.ncod = lvector(1, kNodes);
+    hcode.left = lvector(1, kNodes);
+    hcode.right = lvector(1, kNodes);
+    for (long j = 1; j <= kNodes; ++j) hcode.icod[j] = hcode.ncod[j] = 0;
+
+    uint32_t nfreq[257];
+    for (int j = 1; j <= 256; ++j) nfreq[j] = 0;
+    for (int j = 10; j <= 250; j += 10) nfreq[j] = 1;
+    uint32_t ilong = 0;
+    uint32_t nlong = 0;
+    hcode.nch = 96;
+    hufmak(nfreq, 96, &ilong, &nlong, &hcode);
+
+    unsigned char mess[256];
+    uint32_t ness[257];
+    comp_job_counts c;
+    for (const char* word : wordcatarray) {
+        size_t n = std::strlen(word);
+        if (n > sizeof mess) n = sizeof mess;
+        std::memcpy(mess, word, n);
+        for (size_t i = 0; i < n; ++i) mess[i] = static_cast<unsigned char>(mess[i] - 32);
+
+        uint32_t nb = 0;
+        for (size_t i = 0; i < n; ++i) hufenc(mess[i], &code, &lcode, &nb, &hcode);
+        c.bits += nb;
+        uint32_t nh = nb / 8 + 1;
+        hufenc(ilong, &code, &lcode, &nb, &hcode);  // fills up the last byte
+
+        nb = 0;
+        uint32_t decoded = 0;
+        for (int t = 0; t < 256; ++t) {
+            uint32_t sym = 0;
+            hufdec(&sym, code, nh, &nb, &hcode);
+            if (sym == hcode.nch) break;
+            ness[++decoded] = sym;
+            c.checksum = c.checksum * 31 + sym;
+        }
+        c.symbols += decoded;
+    }
+    keep_buffer(ness);
+
+    free_cvector(code, 0, kCodeBytes);
+    free_lvector(hcode.right, 1, kNodes);
+    free_lvector(hcode.left, 1, kNodes);
+    free_lvector(hcode.ncod, 1, kNodes);
+    free_lvector(hcode.icod, 1, kNodes);
+    *counts = c;
+}
+
+void StartCompJob() {
+    comp_job_counts c;
+    comp_job(&c);
+    keep_result(c);
+}
+
+uint32_t DoCompIteration(uint32_t nloops) {
+    thread_tables t = take_thread_tables(nloops, "Allocation Error!");
+    release_heap_memory();
+    uint32_t elapsed = 0;
+    if (valueyesno == 1) {
+        // A job whose thread could not be made is left out; its iteration
+        // still ends and is timed.
+        create_suspended_workers(t, comp_worker, nullptr, 0, false);
+        elapsed = run_workers_timed(t, plat::kInfinite);
+    } else {
+        uint32_t start = clock_ticks();
+        for (uint32_t i = 0; i < nloops; ++i) StartCompJob();
+        elapsed = clock_ticks() - start;
+    }
+    free_thread_tables(t);
+    return elapsed;
+}
+
+uint32_t DoComp() {
+    uint32_t accumtime = 0;
+    double iterations = 0.0;
+    do {
+        accumtime = accum_ticks(accumtime, DoCompIteration(10));
+        iterations += 5530.0;  // 10 jobs of 553 bytes
+    } while (TicksToSecs(accumtime) < global_compstruct.request_secs);
+    global_compstruct.iterspersec = iterations / TicksToFracSecs(accumtime);
+    return 0;
+}
