@@ -90,7 +90,9 @@ void write_overall_score() {
     std::snprintf(buf, sizeof buf, "OVERALL SCORE: %d QbxMarks  IntegerMark:  %d  FPUMark:  %d", trunc32(overall),
                   trunc32(integer), trunc32(fpu));
     passtring(buf);
-    if (trunc32(overall) > 100)
+    // A score above 100 but below 101 truncates to 100; the comparison then
+    // still tells how much faster it is instead of a negative "slower" figure.
+    if (trunc32(overall) > 100 || overall > totalscore)
         std::snprintf(buf, sizeof buf, "This CPU is %.1f%% faster than a Micron P90 PowerStation.",
                       static_cast<double>(overall - totalscore));
     else
