@@ -43,6 +43,8 @@ struct Thread {
 
 namespace {
 
+constexpr size_t kMinStack = 256 * 1024;
+
 thread_local Thread* t_self = nullptr;
 std::atomic<int> g_failCreations{0};
 
@@ -167,7 +169,9 @@ Thread* CreateThread(ThreadProc proc, void* arg, bool suspended, size_t stackSiz
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (stackSize > 0) {
         long page = sysconf(_SC_PAGESIZE);
-        size_t size = std::max(stackSize, static_cast<size_t>(PTHREAD_STACK_MIN));
+        // A floor: a caller thinking of the first commit of a stack must not
+        // get a thread that overflows on its first deep call.
+        size_t size = std::max({stackSize, kMinStack, static_cast<size_t>(PTHREAD_STACK_MIN)});
         size = (size + page - 1) / page * page;
         pthread_attr_setstacksize(&attr, size);
     }

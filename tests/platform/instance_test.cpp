@@ -1,0 +1,230 @@
+// The private runtime directory, the start-up lock and single instance,
+// with real second programs where a second copy is what is tested.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "plat/clock.h"
+#include "plat/instance.h"
+#include "plat/process.h"
+#include "plat/sysinfo.h"
+#include "plat/uithread.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Helper() { return plat::ProgramDir() + "/platform_test_helper"; }
+
+int RunHelper(const std::vector<std::string>& args) {
+    plat::Process* p = plat::SpawnProcess(Helper(), args);
+    if (!p) return -1;
+    plat::WaitForProcess(p, 20000);
+    int code = plat::ProcessExitCode(p);
+    plat::CloseProcess(p);
+    return code;
+}
+
+unsigned Mode(const fs::path& p) {
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Gives each case its own environment and puts the test main's back after.
+class Environment : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const char* v = std::getenv(name);
+            saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        }
+        const char* base = std::getenv("QBX_TEST_DIR");
+        scratch_ = fs::path(base ? base : fs::temp_directory_path().string()) /
+                   ("env-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(scratch_);
+        fs::create_directories(scratch_);
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+    }
+    fs::path scratch_;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(Environment, RuntimeDirIsPrivateWhateverTheEnvironment) {
+    const std::string stem = "quobrix-" + std::to_string(getuid());
+    enum Xdg { Private, Open, Unset, Relative };
+    enum Plant { Nothing, SymlinkToOurs, File };
+    struct Case {
+        const char* what;
+        Xdg xdg;
+        Plant plant;
+        const char* expectedName;  // under the private TMPDIR; nullptr: the XDG dir
+    };
+    const Case cases[] = {
+        {"usable XDG_RUNTIME_DIR", Private, Nothing, nullptr},
+        {"XDG_RUNTIME_DIR open to others", Open, Nothing, ""},
+        {"no XDG_RUNTIME_DIR", Unset, Nothing, ""},
+        {"relative XDG_RUNTIME_DIR", Relative, Nothing, ""},
+        {"symlink planted on the name", Unset, SymlinkToOurs, "-1"},
+        {"file planted on the name", Unset, File, "-1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::path root = scratch_ / std::to_string(n++);
+        fs::path tmp = root / "tmp", xdg = root / "xdg", target = root / "target";
+        fs::create_directories(tmp);
+        fs::create_directories(xdg);
+        fs::create_directories(target);
+        chmod(xdg.c_str(), c.xdg == Open ? 0755 : 0700);
+        chmod(target.c_str(), 0700);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        if (c.xdg == Unset)
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", c.xdg == Relative ? "xdg" : xdg.c_str(), 1);
+        if (c.plant == SymlinkToOurs) fs::create_directory_symlink(target, tmp / stem);
+        if (c.plant == File) std::ofstream(tmp / stem) << "x";
+
+        fs::path got = plat::RuntimeDir();
+        fs::path expected = c.expectedName ? tmp / (stem + c.expectedName) : xdg;
+        EXPECT_EQ(got, expected) << c.what;
+        EXPECT_EQ(Mode(got), 0700u) << c.what;
+        EXPECT_EQ(plat::RuntimeDir(), got) << c.what << ": the same directory every time";
+        EXPECT_TRUE(fs::is_empty(target)) << c.what;
+        if (c.plant == SymlinkToOurs) {
+            EXPECT_TRUE(fs::is_symlink(tmp / stem)) << c.what;
+        }
+    }
+}
+
+TEST_F(Environment, RuntimeDirUnderARestrictiveUmask) {
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", scratch_.c_str(), 1);
+    mode_t old = umask(0377);
+    fs::path got = plat::RuntimeDir();
+    umask(old);
+    EXPECT_FALSE(got.empty());
+    EXPECT_EQ(Mode(got), 0700u);
+}
+
+TEST(StartupLock, OneHolderAtATime) {
+    plat::StartupLock* first = plat::AcquireStartupLock("lock-test", 0);
+    ASSERT_NE(first, nullptr);
+
+    uint32_t start = plat::ClockMs();
+    EXPECT_EQ(plat::AcquireStartupLock("lock-test", 80), nullptr);
+    EXPECT_GE(plat::ClockMs() - start, 79u);
+    plat::StartupLock* other = plat::AcquireStartupLock("another lock", 0);
+    EXPECT_NE(other, nullptr) << "locks of other names are independent";
+    plat::ReleaseStartupLock(other);
+
+    // Another program meets the same lock.
+    EXPECT_EQ(RunHelper({"lock", "lock-test", "0"}), 1);
+
+    // A waiter gets the lock as soon as the holder lets go.
+    std::thread releaser([first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        plat::ReleaseStartupLock(first);
+    });
+    start = plat::ClockMs();
+    plat::StartupLock* second = plat::AcquireStartupLock("lock-test", 10000);
+    releaser.join();
+    ASSERT_NE(second, nullptr);
+    EXPECT_LT(plat::ClockMs() - start, 5000u);
+    plat::ReleaseStartupLock(second);
+    EXPECT_EQ(RunHelper({"lock", "lock-test", "0"}), 0);
+}
+
+std::atomic<int> g_broughtForward{0};
+std::atomic<bool> g_onUiThread{false};
+void BringForward() {
+    g_onUiThread.store(plat::IsUiThread());
+    g_broughtForward.fetch_add(1);
+    plat::NotifyWaiters();
+}
+
+std::string SocketFile(const std::string& name) { return plat::RuntimeDir() + "/" + name + ".sock"; }
+
+// A bare connection, which asks nothing: tells when a listener is up.
+bool Listening(const std::string& name) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = SocketFile(name);
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
+}
+
+plat::Process* StartListeningHelper(const std::string& name) {
+    plat::Process* p = plat::SpawnProcess(Helper(), {"listen", name});
+    if (!p) return nullptr;
+    for (int i = 0; i < 5000 && !Listening(name) && !plat::ProcessEnded(p); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return p;
+}
+
+TEST(SingleInstance, ThisProgramIsTheFirstCopy) {
+    plat::MarkUiThread();
+    g_broughtForward = 0;
+    ASSERT_TRUE(plat::ListenForLaterInstances("first-here", BringForward));
+    EXPECT_EQ(RunHelper({"signal", "first-here"}), 0) << "the later copy was answered";
+    EXPECT_TRUE(plat::WaitUntil([] { return g_broughtForward.load() == 1; }, 5000));
+    EXPECT_TRUE(g_onUiThread.load()) << "brought forward on the user-interface thread";
+    EXPECT_EQ(RunHelper({"listen", "first-here"}), 2) << "a second listener must not take over";
+
+    plat::StopListening();
+    EXPECT_FALSE(fs::exists(SocketFile("first-here")));
+    EXPECT_EQ(RunHelper({"signal", "first-here"}), 1);
+    EXPECT_EQ(g_broughtForward.load(), 1);
+}
+
+TEST(SingleInstance, AnotherProgramIsTheFirstCopy) {
+    plat::Process* first = StartListeningHelper("first-there");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(Listening("first-there"));
+    EXPECT_TRUE(plat::SignalFirstInstance("first-there"));
+    // The first copy ends when brought forward, leaving its socket file.
+    ASSERT_EQ(plat::WaitForProcess(first, 20000), plat::WaitResult::Signaled);
+    EXPECT_EQ(plat::ProcessExitCode(first), 0);
+    plat::CloseProcess(first);
+    EXPECT_TRUE(fs::exists(SocketFile("first-there")));
+    EXPECT_FALSE(plat::SignalFirstInstance("first-there")) << "a stale file is nobody";
+    EXPECT_TRUE(plat::ListenForLaterInstances("first-there", BringForward));
+    plat::StopListening();
+}
+
+TEST(SingleInstance, ACrashedCopyIsNobody) {
+    plat::Process* crashed = StartListeningHelper("crashed");
+    ASSERT_NE(crashed, nullptr);
+    ASSERT_TRUE(Listening("crashed"));
+    plat::KillProcess(crashed);
+    plat::WaitForProcess(crashed, 20000);
+    plat::CloseProcess(crashed);
+    EXPECT_FALSE(plat::SignalFirstInstance("crashed"));
+    EXPECT_EQ(RunHelper({"signal", "crashed"}), 1);
+}
+
+}  // namespace
