@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "plat/error.h"
@@ -56,9 +57,9 @@ TEST(Arena, BlocksGrowKeepTheirContentsAndDieWithTheArena) {
     ASSERT_NE(a, nullptr);
     char* blocks[50];
     for (int i = 0; i < 50; ++i) {
-        blocks[i] = static_cast<char*>(plat::ArenaAlloc(a, 16));
+        blocks[i] = static_cast<char*>(plat::ArenaAlloc(a, 24));
         ASSERT_NE(blocks[i], nullptr);
-        std::snprintf(blocks[i], 16, "line %d", i);
+        std::snprintf(blocks[i], 24, "line %d", i);
     }
     char* grown = static_cast<char*>(plat::ArenaRealloc(a, blocks[7], 100000));
     ASSERT_NE(grown, nullptr);

@@ -123,7 +123,8 @@ TEST_F(UiThread, WaitForProcessServesRequests) {
 }
 
 TEST_F(UiThread, PostedRequestsRunInOrderAndWakeTheEventLoop) {
-    static std::atomic<int> wakes{0};
+    static std::atomic<int> wakes;
+    wakes = 0;
     auto* previous = plat::detail::UiWakeHook();
     plat::detail::SetUiWakeHook([] { wakes.fetch_add(1); });
     std::vector<int> order;
