@@ -1,0 +1,110 @@
+// One unit of each sorting test, single-threaded: one array of 8111 integers
+// sorted by NumHeapSort, one string array sorted by StrHeapSort, each after a
+// reload that is not timed. Items per second are sorts per second, the unit
+// of the harness's rate; the *_try benchmarks run the real entries once for
+// comparison, and the last one times the numeric sort's largest calibration
+// count in multi-threaded mode.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "core/harness.h"
+#include "core/memory.h"
+#include "core/sink.h"
+#include "kernels/numsort.h"
+#include "kernels/strsort.h"
+#include "mail/settings.h"
+
+namespace {
+
+constexpr uint32_t kSize = 8111;
+
+void* take(size_t bytes) {
+    int err = 0;
+    void* p = AllocateMemory(bytes, &err);
+    if (err != 0) std::abort();
+    return p;
+}
+
+void give_back(void* p) {
+    int err = 0;
+    FreeMemory(p, &err);
+}
+
+void BM_NumHeapSort(benchmark::State& state) {
+    auto* a = static_cast<int32_t*>(take(sizeof(int32_t) * kSize));
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadNumArrayWithRand(a, kSize, 1);
+        state.ResumeTiming();
+        NumHeapSort(a, 0, kSize - 1);
+        keep_buffer(a);
+    }
+    if (a[0] != -999413 || a[kSize - 1] != 999511) state.SkipWithError("array not sorted");
+    state.SetItemsProcessed(state.iterations());
+    give_back(a);
+}
+BENCHMARK(BM_NumHeapSort);
+
+void BM_StrHeapSort(benchmark::State& state) {
+    auto* s = static_cast<unsigned char*>(take(kSize + kStrArraySlack));
+    uint32_t n = 0;
+    unsigned first_length = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        uint32_t* optr = LoadStringArray(s, 1, &n, kSize);
+        state.ResumeTiming();
+        StrHeapSort(optr, s, n, 0, n - 1);
+        keep_buffer(s);
+        state.PauseTiming();
+        first_length = s[0];
+        give_back(optr);
+        state.ResumeTiming();
+    }
+    if (first_length != 1) state.SkipWithError("strings not sorted");
+    state.SetItemsProcessed(state.iterations());
+    give_back(s);
+}
+BENCHMARK(BM_StrHeapSort);
+
+// One try of the real entry, single-threaded, over 5 s of measured time from
+// a fresh calibration; the harness's rate is reported as a counter.
+void run_try(benchmark::State& state, SortStruct* record, uint32_t (*entry)()) {
+    valueyesno = 0;
+    for (auto _ : state) {
+        *record = SortStruct{0.0, 5, kSize, 0, 0};
+        entry();
+    }
+    state.counters["sorts_per_sec"] = record->sortspersec;
+    state.counters["numarrays"] = record->numarrays;
+}
+
+void BM_DoNumSort_try(benchmark::State& state) { run_try(state, &global_numsortstruct, DoNumSort); }
+BENCHMARK(BM_DoNumSort_try)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DoStringSort_try(benchmark::State& state) { run_try(state, &global_strsortstruct, DoStringSort); }
+BENCHMARK(BM_DoStringSort_try)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The numeric sort's largest calibration count, one worker per array: the
+// ticks one timed iteration takes, against the 60-tick calibration bound.
+void BM_NumSortIteration_1001_threads(benchmark::State& state) {
+    valueyesno = 1;
+    auto* block = static_cast<int32_t*>(take(sizeof(int32_t) * kSize * kNumSortMaxArrays));
+    double ticks = 0.0;
+    double most = 0.0;
+    for (auto _ : state) {
+        uint32_t t = DoNumSortIteration(block, kSize, kNumSortMaxArrays);
+        ticks += t;
+        if (t > most) most = t;
+    }
+    valueyesno = 0;
+    state.counters["ticks"] = ticks / static_cast<double>(state.iterations());
+    state.counters["max_ticks"] = most;
+    state.counters["min_ticks_bound"] = global_min_ticks;
+    give_back(block);
+}
+BENCHMARK(BM_NumSortIteration_1001_threads)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
