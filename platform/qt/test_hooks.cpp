@@ -1,0 +1,116 @@
+#include "test_hooks.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QUrl>
+
+#include "menu_impl.h"
+#include "window_impl.h"
+#include "window_widgets.h"
+
+namespace plat::testhooks {
+namespace {
+
+QScrollBar* BarOf(Window* w, Bar bar) {
+    auto impl = qt::Lookup(w);
+    if (!impl) return nullptr;
+    return bar == Bar::Horizontal ? impl->hscroll.bar.data() : impl->vscroll.bar.data();
+}
+
+}  // namespace
+
+bool ClickScrollBar(Window* w, Bar bar, ScrollAction action) {
+    return qt::OnUi(false, [&] {
+        QScrollBar* b = BarOf(w, bar);
+        if (!b) return false;
+        QAbstractSlider::SliderAction a = QAbstractSlider::SliderNoAction;
+        switch (action) {
+            case ScrollAction::LineUp: a = QAbstractSlider::SliderSingleStepSub; break;
+            case ScrollAction::LineDown: a = QAbstractSlider::SliderSingleStepAdd; break;
+            case ScrollAction::PageUp: a = QAbstractSlider::SliderPageStepSub; break;
+            case ScrollAction::PageDown: a = QAbstractSlider::SliderPageStepAdd; break;
+            case ScrollAction::ToMinimum: a = QAbstractSlider::SliderToMinimum; break;
+            case ScrollAction::ToMaximum: a = QAbstractSlider::SliderToMaximum; break;
+        }
+        b->triggerAction(a);
+        return true;
+    });
+}
+
+bool DragScrollThumb(Window* w, Bar bar, int pos, bool release) {
+    return qt::OnUi(false, [&] {
+        QScrollBar* b = BarOf(w, bar);
+        if (!b) return false;
+        b->setSliderDown(true);
+        b->setSliderPosition(pos);
+        if (release) b->setSliderDown(false);
+        return true;
+    });
+}
+
+int ScrollThumbPosition(Window* w, Bar bar) {
+    return qt::OnUi(-1, [&] {
+        QScrollBar* b = BarOf(w, bar);
+        return b ? b->sliderPosition() : -1;
+    });
+}
+
+bool ScrollBarShown(Window* w, Bar bar) {
+    return qt::OnUi(false, [&] {
+        QScrollBar* b = BarOf(w, bar);
+        return b && !b->isHidden();
+    });
+}
+
+bool DropFiles(Window* w, const std::vector<std::string>& paths) {
+    return qt::OnUi(false, [&] {
+        auto impl = qt::Lookup(w);
+        if (!impl || !impl->surface) return false;
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const auto& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+        mime.setUrls(urls);
+        QPointF at(1, 1);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(impl->surface, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(impl->surface, &drop);
+        return drop.isAccepted();
+    });
+}
+
+bool ClickCloseBox(Window* w) {
+    return qt::OnUi(false, [&] {
+        auto impl = qt::Lookup(w);
+        if (!impl || !impl->outer) return false;
+        impl->outer->close();
+        return true;
+    });
+}
+
+int SurfacePaintCount(Window* w) {
+    return qt::OnUi(-1, [&] {
+        auto impl = qt::Lookup(w);
+        return impl && impl->surface ? impl->surface->paintCount() : -1;
+    });
+}
+
+std::string MenuItemLabel(Menu* m, int id) {
+    return qt::OnUi(std::string(), [&] {
+        QAction* a = qt::FindMenuAction(m, id);
+        return a ? a->text().toStdString() : std::string();
+    });
+}
+
+std::string MenuItemShortcut(Menu* m, int id) {
+    return qt::OnUi(std::string(), [&] {
+        QAction* a = qt::FindMenuAction(m, id);
+        return a ? a->shortcut().toString(QKeySequence::PortableText).toStdString() : std::string();
+    });
+}
+
+}  // namespace plat::testhooks

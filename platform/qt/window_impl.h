@@ -1,0 +1,123 @@
+// The record behind a window handle, shared by the window units of the Qt
+// back end. Handles are serial numbers, never addresses, so a handle is
+// never reused and a stale one is simply not found.
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QSize>
+#include <QTimer>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "plat/uithread.h"
+#include "plat/window.h"
+
+class QScrollBar;
+class QWidget;
+
+namespace plat::qt {
+
+// The client area's pixels. Every drawing goes here under `mu`; the
+// widget only copies it to the screen. Contexts keep it alive, so drawing
+// into a window that has gone lands harmlessly in a kept image.
+struct Backing {
+    std::mutex mu;
+    QImage image;            // client size; null while the size is empty
+    QSize size;              // client size (also when the image is null)
+    QColor background;       // erase colour
+    bool erases = true;      // false for Background::None
+    QRegion invalid;         // area waiting for Msg::Paint
+    bool eraseInvalid = false;
+    bool paintPosted = false;          // a paint event is queued
+    std::atomic<bool> showQueued{false};  // a widget update is queued
+};
+
+class SurfaceWidget;
+
+struct ScrollBarState {
+    QPointer<QScrollBar> bar;
+    int min = 0, max = 100, pos = 0;
+};
+
+struct WindowImpl {
+    uint64_t id = 0;
+    Window* handle = nullptr;
+    WindowClass cls;
+    uint32_t style = 0;
+    Window* parent = nullptr;  // the parent of a child, the owner of a pop-up
+    Menu* menu = nullptr;
+    std::atomic<void*> userData{nullptr};
+    std::shared_ptr<Backing> backing = std::make_shared<Backing>();
+
+    // User-interface thread only from here on.
+    QPointer<QWidget> outer;      // top-level frame, inner caption frame, or the container
+    QPointer<QWidget> container;  // holds the surface and the scroll bars
+    QPointer<SurfaceWidget> surface;
+    ScrollBarState hscroll, vscroll;
+    std::map<uint32_t, std::unique_ptr<QTimer>> timers;
+    std::vector<Window*> children;  // child windows and owned pop-ups, in creation order
+    std::string caption;
+    QSize deliveredSize{-1, -1};
+    bool created = false;     // Msg::Create has returned
+    bool destroying = false;
+    bool inPaint = false, begunPaint = false;
+    uint64_t activation = 0;  // order of activation; 0: never active
+
+    bool IsTopLevel() const { return (style & kStyleChild) == 0; }
+};
+
+// Registry (any thread).
+Window* Register(const std::shared_ptr<WindowImpl>& impl);
+void Unregister(const WindowImpl& impl);
+std::shared_ptr<WindowImpl> Lookup(Window* w);  // nullptr for unknown or destroyed handles
+std::vector<std::shared_ptr<WindowImpl>> AllWindows();  // in creation order
+bool FindClass(const std::string& name, WindowClass* out);
+uint64_t NextActivation();
+
+// Runs `f` on the user-interface thread and returns its result, or `fail`
+// when the calling thread was asked to stop before it ran or there is no
+// application.
+bool HaveApp();
+template <class R, class F>
+R OnUi(R fail, F&& f) {
+    if (!HaveApp()) return fail;
+    if (IsUiThread()) return f();
+    R result = fail;
+    if (!RunOnUiThread([&] { result = f(); })) return fail;
+    return result;
+}
+
+// Message delivery to the procedure (user-interface thread).
+long Deliver(const std::shared_ptr<WindowImpl>& impl, Msg msg, uintptr_t wParam, intptr_t lParam);
+
+QColor BackgroundColor(Background b);
+
+// Geometry (user-interface thread): places the menu bar, client container,
+// surface and scroll bars, then brings the backing image to the client size.
+void LayoutWindow(const std::shared_ptr<WindowImpl>& impl);
+void SyncClientSize(const std::shared_ptr<WindowImpl>& impl);
+
+// Connects a scroll bar made by CreateWindow to its window.
+void ConnectScrollBar(const std::shared_ptr<WindowImpl>& impl, Bar which);
+
+// Timers (user-interface thread).
+void DisposeTimer(std::unique_ptr<QTimer> timer);
+void KillAllTimers(WindowImpl& impl);
+
+// Painting.
+void AddInvalid(const std::shared_ptr<WindowImpl>& impl, const QRegion& r, bool erase);
+void DeliverPendingPaint(const std::shared_ptr<WindowImpl>& impl);
+// After drawing: asks the user-interface thread to show the image (coalesced).
+void RequestShow(const std::shared_ptr<Backing>& backing, Window* w);
+
+// Destruction on the user-interface thread: children first, then the window.
+void DestroyOnUi(const std::shared_ptr<WindowImpl>& impl);
+
+}  // namespace plat::qt
