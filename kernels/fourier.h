@@ -50,6 +50,9 @@ int32_t DoFourierIntegral();
 
 // Integrals from a to b of func(t) cos(w t) and func(t) sin(w t).
 void dftint(fourier_func func, float a, float b, float w, float* cosint, float* sinint);
+// Position of frequency w on the one-based bin scale of the transform of
+// samples spaced delta: w * delta * 1024 / (2 pi) + 1.
+float dftint_bin_position(float w, float delta);
 // First of the six transform bins dftint interpolates through, for the bin
 // position en (clamped into 1 .. 507).
 int dftint_first_bin(float en);

@@ -42,6 +42,10 @@ void fill_cache(fourier_func func, float a, float b) {
 
 }  // namespace
 
+float dftint_bin_position(float w, float delta) {
+    return static_cast<float>(static_cast<double>(w) * delta * 1024.0 * 0.15915494327375637 + 1.0);
+}
+
 int dftint_first_bin(float en) {
     // Clamped before the conversion, so that no bin position is out of range of int.
     double nn = en - 3.0 + 1.0;
@@ -57,7 +61,7 @@ void dftint(fourier_func func, float a, float b, float w, float* cosint, float* 
     if (!cache_holds(func, a, b)) fill_cache(func, a, b);
     const float delta = dftcache.delta;
     const float* data = dftcache.data;
-    float en = static_cast<float>(static_cast<double>(w) * delta * 1024.0 * 0.15915494327375637 + 1.0);
+    float en = dftint_bin_position(w, delta);
     int nn = dftint_first_bin(en);
     for (int j = 1; j <= 6; ++j, ++nn) {
         cpol[j] = data[2 * nn - 1];
