@@ -13,10 +13,17 @@ uint64_t MonotonicMs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-const uint64_t g_startMs = MonotonicMs();
+// The start is taken by whichever comes first: the load of this unit, or a
+// call from another unit's static initialisation that runs before it.
+uint64_t StartMs() {
+    static const uint64_t start = MonotonicMs();
+    return start;
+}
+
+const uint64_t g_loaded = StartMs();
 
 }  // namespace
 
-uint32_t ClockMs() { return static_cast<uint32_t>(MonotonicMs() - g_startMs); }
+uint32_t ClockMs() { return static_cast<uint32_t>(MonotonicMs() - StartMs()); }
 
 }  // namespace plat

@@ -147,13 +147,17 @@ bool WaitReadable(int fd, int ms) {
     return rc > 0;
 }
 
-// A connected socket to a live listener at `path`, or -1 (nobody listens:
-// no file, or a stale file left by a copy that crashed).
-int ConnectTo(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A connected socket to a live listener at `path`, or -1: nobody listens (no
+// file, or a stale file left by a copy that crashed), or with `*busy` a live
+// listener whose queue is full. Non-blocking, so a hung first copy cannot
+// hang this one.
+int ConnectTo(const std::string& path, bool* busy) {
+    *busy = false;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     sockaddr_un addr = Address(path);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        *busy = errno == EAGAIN;
         close(fd);
         return -1;
     }
@@ -218,8 +222,9 @@ void StopLocked(Listener& l) {
 bool SignalFirstInstance(const std::string& name) {
     std::string path = SocketPath(name);
     if (path.empty()) return false;
-    int fd = ConnectTo(path);
-    if (fd < 0) return false;
+    bool busy = false;
+    int fd = ConnectTo(path, &busy);
+    if (fd < 0) return busy;
     // Only a copy run by this user counts (the directory is private, but a
     // listener's identity costs one call to check).
     if (!PeerIsUs(fd)) {
@@ -250,10 +255,11 @@ bool ListenForLaterInstances(const std::string& name, void (*bringForward)()) {
     auto bindIt = [&] { return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0; };
     bool bound = bindIt();
     if (!bound && errno == EADDRINUSE) {
-        int probe = ConnectTo(path);
+        bool busy = false;
+        int probe = ConnectTo(path, &busy);
         struct stat st;
-        if (probe >= 0) {
-            close(probe);  // another copy is listening
+        if (probe >= 0 || busy) {
+            if (probe >= 0) close(probe);  // another copy is listening
             errno = EADDRINUSE;
         } else if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
             // Left behind by a copy that ended without cleaning up.

@@ -81,10 +81,11 @@ bool RunOnUiThread(std::function<void()> fn) {
         lock.unlock();
         return false;
     }
-    // Running or done: the UI thread may be using the caller's state, so
-    // wait until it has finished with it.
-    g_cv.wait(lock, [&r] { return r->state == Request::Done; });
-    return true;
+    // Already running: the UI thread may be the one that stopped us and may
+    // now wait for our end (a stage action ending the thread that asked for
+    // it), so do not wait for it. It runs on to its end; the request record
+    // and the function stay alive with the UI thread's reference.
+    return r->state == Request::Done;
 }
 
 void PostToUiThread(std::function<void()> fn) {

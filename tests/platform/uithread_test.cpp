@@ -204,4 +204,38 @@ TEST_F(UiThread, StoppedThreadsAbandonTheirRequests) {
     }
 }
 
+// A handler that ends the very thread whose request it serves, and waits
+// for that end, as a stage action does: the asker must not wait for it.
+struct SelfEnding {
+    std::atomic<Thread*> self{nullptr};
+    std::atomic<bool> result{true};
+};
+
+uint32_t AskToBeEnded(void* arg) {
+    auto* s = static_cast<SelfEnding*>(arg);
+    auto wrote = std::make_shared<int>(0);
+    bool ok = plat::RunOnUiThread([s, wrote] {
+        Thread* t = s->self.load();
+        plat::TerminateThread(t, 4);
+        // The asker is inside this request; it must still be able to end.
+        *wrote = plat::WaitForThread(t, 10000) == WaitResult::Signaled ? 1 : 2;
+    });
+    s->result.store(ok);
+    return 0;
+}
+
+TEST_F(UiThread, AHandlerMayEndTheThreadThatAsked) {
+    SelfEnding s;
+    Thread* t = plat::CreateThread(AskToBeEnded, &s, true);
+    ASSERT_NE(t, nullptr);
+    s.self.store(t);
+    plat::ResumeThread(t);
+    ASSERT_EQ(plat::WaitForThread(t, 20000), WaitResult::Signaled);
+    EXPECT_FALSE(s.result.load()) << "the request returns false to a stopped asker";
+    uint32_t code = 0;
+    EXPECT_TRUE(plat::GetThreadExitCode(t, &code));
+    EXPECT_EQ(code, 4u);
+    plat::CloseThread(t);
+}
+
 }  // namespace

@@ -14,9 +14,14 @@ void MarkUiThread();
 bool IsUiThread();
 
 // Runs `fn` on the user-interface thread and returns when it has run: at once
-// and inline when called on that thread, or when no thread is marked. Returns false without running it when
-// the calling thread has been asked to stop (TerminateThread), also while it
-// waits; the request is then dropped.
+// and inline when called on that thread, or when no thread is marked.
+// Returns false at once when the calling thread has been asked to stop
+// (TerminateThread), also while it waits: a request not yet started is then
+// dropped and never runs. A request the user-interface thread has already
+// started runs on to its end after the caller has returned (the stop may come
+// from inside it, from a handler that ends the caller and waits for its end),
+// so whatever `fn` writes must not live on the caller's stack: share such
+// state by shared_ptr or by value.
 bool RunOnUiThread(std::function<void()> fn);
 
 // Queues `fn` for the user-interface thread and returns at once. With no

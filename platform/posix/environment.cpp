@@ -1,0 +1,31 @@
+// The process environment over getenv/setenv.
+#include "plat/environment.h"
+
+#include <cstdlib>
+
+#include "plat/error.h"
+
+namespace plat {
+
+std::string GetEnv(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    return v ? std::string(v) : std::string();
+}
+
+bool SetEnv(const std::string& name, const std::string& value) {
+    if (setenv(name.c_str(), value.c_str(), 1) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+bool UnsetEnv(const std::string& name) {
+    if (unsetenv(name.c_str()) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat

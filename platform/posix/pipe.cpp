@@ -1,0 +1,429 @@
+// The named pipe over a Unix-domain stream socket in the runtime directory.
+// A lock file held by the server makes it the single instance: a second
+// server is told "busy", a socket file without a lock holder is stale. The
+// server listens only while it has no client, so a second client is refused
+// and, since the lock is held, told "busy" as on the old platform.
+#include "plat/pipe.h"
+
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "plat/error.h"
+#include "plat/instance.h"
+#include "plat/process.h"
+#include "plat/thread.h"
+#include "plat/uithread.h"
+
+namespace plat {
+
+struct Pipe {
+    bool server = false;
+    int fd = -1;        // the connection
+    int listenFd = -1;  // server: listening while it has no client
+    int lockFd = -1;    // server: held for its whole life
+    std::string path;
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kGraceMs = 2000;  // for the rest of a message once it began
+
+std::string FileSafe(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '-' || c == '_';
+        out += ok ? c : '_';
+    }
+    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
+    return out;
+}
+
+sockaddr_un Address(const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return addr;
+}
+
+bool PeerIsUs(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+}
+
+// Milliseconds left until `deadline`, -1 for none.
+int MsLeft(bool forever, Clock::time_point deadline) {
+    if (forever) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+// Waits up to `ms` (-1: no limit) for `events` on `fd`, in slices so the
+// caller can look at its watched process; the user-interface thread serves
+// its requests between the slices.
+void WaitFd(int fd, short events, int ms) {
+    const bool ui = IsUiThread();
+    int slice = ui ? 5 : 20;
+    if (ms >= 0) slice = std::min(slice, ms);
+    pollfd pfd{fd, events, 0};
+    int rc;
+    do {
+        rc = poll(&pfd, 1, slice);
+    } while (rc < 0 && errno == EINTR);
+    if (ui) ServeUiRequests();
+}
+
+bool StartListening(Pipe* p) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    unlink(p->path.c_str());  // ours or stale: we hold the lock
+    sockaddr_un addr = Address(p->path);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || chmod(p->path.c_str(), 0600) != 0 ||
+        listen(fd, 1) != 0) {
+        SetLastErrorFromErrno();
+        close(fd);
+        unlink(p->path.c_str());
+        return false;
+    }
+    p->listenFd = fd;
+    return true;
+}
+
+void StopListening(Pipe* p) {
+    if (p->listenFd >= 0) close(p->listenFd);
+    p->listenFd = -1;
+}
+
+// A server holds the lock of `path`.
+bool ServerAlive(const std::string& path) {
+    int fd = open((path + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+}  // namespace
+
+std::string PipePath(const std::string& name) {
+    size_t cut = name.find_last_of("\\/");
+    std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
+    std::string dir = RuntimeDir();
+    if (dir.empty()) return dir;
+    std::string path = dir + "/" + FileSafe(last);
+    // Room for the lock file's name too.
+    if (path.size() + 5 >= sizeof(sockaddr_un{}.sun_path)) {
+        SetLastError(ENAMETOOLONG);
+        return std::string();
+    }
+    return path;
+}
+
+Pipe* CreatePipeServer(const std::string& name) {
+    std::string path = PipePath(name);
+    if (path.empty()) return nullptr;
+    int lockFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0) {
+        SetLastErrorFromErrno();
+        return nullptr;
+    }
+    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            SetLastError(kErrPipeBusy);
+        else
+            SetLastErrorFromErrno();
+        close(lockFd);
+        return nullptr;
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+        // Not a socket we could have left: leave it alone.
+        SetLastError(EEXIST);
+        close(lockFd);
+        return nullptr;
+    }
+    Pipe* p = new Pipe;
+    p->server = true;
+    p->lockFd = lockFd;
+    p->path = path;
+    if (!StartListening(p)) {
+        uint32_t err = GetLastError();
+        close(lockFd);
+        delete p;
+        SetLastError(err);
+        return nullptr;
+    }
+    return p;
+}
+
+bool ConnectPipe(Pipe* p, Process* watch, uint32_t timeoutMs) {
+    if (!p || !p->server) {
+        SetLastError(EBADF);
+        return false;
+    }
+    if (p->fd >= 0) return true;
+    if (p->listenFd < 0 && !StartListening(p)) return false;
+    const bool forever = timeoutMs == kInfinite;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    bool lastTry = false;
+    for (;;) {
+        int fd = accept4(p->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            if (PeerIsUs(fd)) {
+                p->fd = fd;
+                // One client at a time: later ones are refused until Disconnect.
+                StopListening(p);
+                return true;
+            }
+            close(fd);  // another user's client
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        if (lastTry) {
+            SetLastError(kErrBrokenPipe);
+            return false;
+        }
+        int left = MsLeft(forever, deadline);
+        if (left == 0) {
+            SetLastError(ETIMEDOUT);
+            return false;
+        }
+        WaitFd(p->listenFd, POLLIN, left);
+        // A client that connected and then ended still gets accepted once.
+        if (watch && ProcessEnded(watch)) lastTry = true;
+    }
+}
+
+bool FlushPipe(Pipe* p, uint32_t timeoutMs) {
+    if (!p || p->fd < 0) {
+        SetLastError(EBADF);
+        return false;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int pending = 0;
+        if (ioctl(p->fd, SIOCOUTQ, &pending) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        if (pending == 0) return true;
+        pollfd pfd{p->fd, POLLIN, 0};
+        if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR))) {
+            SetLastError(kErrBrokenPipe);
+            return false;
+        }
+        if (timeoutMs != kInfinite && Clock::now() >= deadline) {
+            SetLastError(ETIMEDOUT);
+            return false;
+        }
+        WaitFd(p->fd, 0, 2);
+    }
+}
+
+bool DisconnectPipe(Pipe* p) {
+    if (!p || !p->server) {
+        SetLastError(EBADF);
+        return false;
+    }
+    if (p->fd >= 0) {
+        shutdown(p->fd, SHUT_RDWR);
+        close(p->fd);
+        p->fd = -1;
+    }
+    return true;
+}
+
+bool WaitPipe(const std::string& name, uint32_t timeoutMs) {
+    std::string path = PipePath(name);
+    if (path.empty()) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
+        if (timeoutMs != kInfinite && Clock::now() >= deadline) {
+            SetLastError(ETIMEDOUT);
+            return false;
+        }
+        if (!plat::Sleep(10)) return false;
+    }
+}
+
+Pipe* OpenPipe(const std::string& name) {
+    std::string path = PipePath(name);
+    if (path.empty()) return nullptr;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        return nullptr;
+    }
+    sockaddr_un addr = Address(path);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        int err = errno;
+        close(fd);
+        if (err == EAGAIN || err == ECONNREFUSED)
+            // No listener: the server is busy with a client, or gone.
+            SetLastError(ServerAlive(path) ? kErrPipeBusy : static_cast<uint32_t>(ENOENT));
+        else
+            SetLastError(static_cast<uint32_t>(err));
+        return nullptr;
+    }
+    if (!PeerIsUs(fd)) {
+        close(fd);
+        SetLastError(EACCES);
+        return nullptr;
+    }
+    Pipe* p = new Pipe;
+    p->fd = fd;
+    p->path = path;
+    return p;
+}
+
+bool ReadPipe(Pipe* p, void* buf, size_t n, size_t* got, Process* watch, uint32_t timeoutMs) {
+    if (got) *got = 0;
+    if (!p || p->fd < 0) {
+        SetLastError(EBADF);
+        return false;
+    }
+    char* out = static_cast<char*>(buf);
+    size_t have = 0;
+    bool forever = timeoutMs == kInfinite;
+    auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    bool watchEnded = false;
+    while (have < n) {
+        ssize_t r = recv(p->fd, out + have, n - have, 0);
+        if (r > 0) {
+            if (have == 0) {
+                // The rest of a message follows closely; never wait for ever.
+                forever = false;
+                deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs == kInfinite ? 0 : timeoutMs,
+                                                                             kGraceMs));
+            }
+            have += static_cast<size_t>(r);
+            continue;
+        }
+        if (r == 0 || (r < 0 && (errno == ECONNRESET || errno == EPIPE))) break;  // other end closed
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            SetLastErrorFromErrno();
+            if (got) *got = have;
+            return false;
+        }
+        if (watchEnded) break;
+        int left = MsLeft(forever, deadline);
+        if (left == 0) {
+            if (have > 0) break;
+            SetLastError(kErrNoData);
+            return false;
+        }
+        WaitFd(p->fd, POLLIN, left);
+        // One more look at the socket after the watched process ended.
+        if (watch && ProcessEnded(watch)) watchEnded = true;
+    }
+    if (got) *got = have;
+    if (have == 0) {
+        SetLastError(kErrBrokenPipe);
+        return false;
+    }
+    return true;
+}
+
+bool WritePipe(Pipe* p, const void* buf, size_t n, size_t* written) {
+    if (written) *written = 0;
+    if (!p || p->fd < 0) {
+        SetLastError(EBADF);
+        return false;
+    }
+    const char* in = static_cast<const char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = send(p->fd, in + done, n - done, MSG_NOSIGNAL);
+        if (r > 0) {
+            done += static_cast<size_t>(r);
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            WaitFd(p->fd, POLLOUT, 100);
+            continue;
+        }
+        if (written) *written = done;
+        if (r < 0 && (errno == EPIPE || errno == ECONNRESET))
+            SetLastError(kErrBrokenPipe);
+        else
+            SetLastErrorFromErrno();
+        return false;
+    }
+    if (written) *written = done;
+    return true;
+}
+
+void ClosePipe(Pipe* p) {
+    if (!p) return;
+    if (p->fd >= 0) close(p->fd);
+    if (p->server) {
+        StopListening(p);
+        unlink(p->path.c_str());
+        // The lock file stays: removing it while another server may be
+        // opening it would let two servers believe they hold the lock.
+        close(p->lockFd);
+    }
+    delete p;
+}
+
+int ConnectAsOtherUserForTests(const std::string& name, uint32_t uid, uint32_t timeoutMs) {
+    std::string path = PipePath(name);
+    if (path.empty() || geteuid() != 0) return -1;
+    sockaddr_un addr = Address(path);
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        // The peer credentials record the effective user at connect time;
+        // the file-system user stays root so the private directory can be
+        // entered. Raw system calls only: this is a child of a threaded process.
+        if (syscall(SYS_setresuid, -1, uid, -1) != 0) _exit(3);
+        syscall(SYS_setfsuid, 0);
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, static_cast<int>(timeoutMs)) <= 0) _exit(2);
+        char byte;
+        ssize_t r = recv(fd, &byte, 1, 0);
+        _exit(r > 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status)) return -1;
+    switch (WEXITSTATUS(status)) {
+        case 0: return 0;
+        case 1: return 1;
+        default: return -1;
+    }
+}
+
+}  // namespace plat
