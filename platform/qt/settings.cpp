@@ -50,8 +50,26 @@ QString key_path(const std::string& organization, const std::string& application
            QString::fromLocal8Bit(application.c_str()) + QStringLiteral(".conf");
 }
 
+// Every line of a settings file is blank, a comment, a [section] or a
+// name=value pair, and the file holds no NUL bytes. Checked here because
+// QSettings reuses what it parsed before and then reports no error.
+bool well_formed(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray all = f.readAll();
+    if (all.contains('\0')) return false;
+    for (const QByteArray& raw : all.split('\n')) {
+        QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#') || line.contains('=')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) continue;
+        return false;
+    }
+    return true;
+}
+
 // A settings object that has parsed its file; nullptr when it could not.
 std::unique_ptr<QSettings> parse(const QString& path) {
+    if (!well_formed(path)) return nullptr;
     auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
     (void)s->allKeys();
     if (s->status() != QSettings::NoError) return nullptr;
