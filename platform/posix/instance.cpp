@@ -114,23 +114,50 @@ namespace {
 
 constexpr int kAnswerMs = 2000;  // how long either side waits for the other's byte
 
-std::string SocketPath(const std::string& name) {
-    std::string dir = RuntimeDir();
-    if (dir.empty()) return dir;
-    std::string path = dir + "/" + FileSafe(name) + ".sock";
-    if (path.size() >= sizeof(sockaddr_un{}.sun_path)) {
-        SetLastError(ENAMETOOLONG);
-        return std::string();
+// The socket's file, and the name that bind and connect use for it: its path,
+// or, when that is longer than a socket address holds (a deep runtime
+// directory), the same file reached through an open descriptor of its
+// directory.
+class SocketName {
+public:
+    explicit SocketName(const std::string& name) {
+        std::string dir = RuntimeDir();
+        if (dir.empty()) return;
+        file_ = dir + "/" + FileSafe(name) + ".sock";
+        std::string use = file_;
+        if (use.size() >= sizeof addr_.sun_path) {
+            dirfd_ = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (dirfd_ < 0) {
+                SetLastErrorFromErrno();
+                file_.clear();
+                return;
+            }
+            use = "/proc/self/fd/" + std::to_string(dirfd_) + "/" + FileSafe(name) + ".sock";
+            if (use.size() >= sizeof addr_.sun_path) {
+                SetLastError(ENAMETOOLONG);
+                file_.clear();
+                return;
+            }
+        }
+        addr_.sun_family = AF_UNIX;
+        std::memcpy(addr_.sun_path, use.c_str(), use.size() + 1);
     }
-    return path;
-}
+    ~SocketName() {
+        if (dirfd_ >= 0) close(dirfd_);
+    }
+    SocketName(const SocketName&) = delete;
+    SocketName& operator=(const SocketName&) = delete;
 
-sockaddr_un Address(const std::string& path) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return addr;
-}
+    bool ok() const { return !file_.empty(); }
+    const std::string& file() const { return file_; }
+    const sockaddr* address() const { return reinterpret_cast<const sockaddr*>(&addr_); }
+    socklen_t length() const { return sizeof addr_; }
+
+private:
+    std::string file_;
+    sockaddr_un addr_{};
+    int dirfd_ = -1;
+};
 
 bool PeerIsUs(int fd) {
     ucred cred{};
@@ -151,12 +178,11 @@ bool WaitReadable(int fd, int ms) {
 // file, or a stale file left by a copy that crashed), or with `*busy` a live
 // listener whose queue is full. Non-blocking, so a hung first copy cannot
 // hang this one.
-int ConnectTo(const std::string& path, bool* busy) {
+int ConnectTo(const SocketName& name, bool* busy) {
     *busy = false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
-    sockaddr_un addr = Address(path);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (connect(fd, name.address(), name.length()) != 0) {
         *busy = errno == EAGAIN;
         close(fd);
         return -1;
@@ -220,10 +246,10 @@ void StopLocked(Listener& l) {
 }  // namespace
 
 bool SignalFirstInstance(const std::string& name) {
-    std::string path = SocketPath(name);
-    if (path.empty()) return false;
+    SocketName socketName(name);
+    if (!socketName.ok()) return false;
     bool busy = false;
-    int fd = ConnectTo(path, &busy);
+    int fd = ConnectTo(socketName, &busy);
     if (fd < 0) return busy;
     // Only a copy run by this user counts (the directory is private, but a
     // listener's identity costs one call to check).
@@ -244,19 +270,19 @@ bool ListenForLaterInstances(const std::string& name, void (*bringForward)()) {
     Listener& l = TheListener();
     std::lock_guard<std::mutex> lock(l.m);
     StopLocked(l);
-    std::string path = SocketPath(name);
-    if (path.empty()) return false;
+    SocketName socketName(name);
+    if (!socketName.ok()) return false;
+    const std::string& path = socketName.file();
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         SetLastErrorFromErrno();
         return false;
     }
-    sockaddr_un addr = Address(path);
-    auto bindIt = [&] { return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0; };
+    auto bindIt = [&] { return bind(fd, socketName.address(), socketName.length()) == 0; };
     bool bound = bindIt();
     if (!bound && errno == EADDRINUSE) {
         bool busy = false;
-        int probe = ConnectTo(path, &busy);
+        int probe = ConnectTo(socketName, &busy);
         struct stat st;
         if (probe >= 0 || busy) {
             if (probe >= 0) close(probe);  // another copy is listening

@@ -228,3 +228,24 @@ TEST(SingleInstance, ACrashedCopyIsNobody) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Environment, SingleInstanceInADeepRuntimeDir) {
+    // Longer than a socket address can hold.
+    fs::path deep = scratch_ / std::string(60, 'd') / std::string(60, 'e');
+    fs::create_directories(deep);
+    chmod(deep.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    ASSERT_GT((deep / "deep.sock").string().size(), 108u);
+    plat::MarkUiThread();
+    g_broughtForward = 0;
+    ASSERT_TRUE(plat::ListenForLaterInstances("deep", BringForward));
+    EXPECT_TRUE(fs::exists(deep / "deep.sock"));
+    EXPECT_EQ(RunHelper({"signal", "deep"}), 0);
+    EXPECT_TRUE(plat::WaitUntil([] { return g_broughtForward.load() == 1; }, 5000));
+    plat::StopListening();
+    EXPECT_FALSE(fs::exists(deep / "deep.sock"));
+}
+
+}  // namespace
