@@ -1,0 +1,121 @@
+// The test file of one phase: free space, a unique temporary file on the
+// drive, opened through the cache or with caching off; and its removal.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/results_log.h"
+#include "disk/disktest.h"
+#include "plat/drives.h"
+#include "plat/error.h"
+#include "plat/files.h"
+#include "plat/msgbox.h"
+#include "ui/frame.h"
+
+char thedrive[kDriveRootSize];
+uint64_t thedrivedev = 0;
+char filename[kDriveRootSize + 16];
+plat::File* filehandle = nullptr;
+int filerror = 0;
+char errorbuf[kDriveRootSize + 100];
+uint32_t filealign = 1;
+bool fileuncached = false;
+
+void report_uncached_refusal(const char* why) {
+    char line[kDriveRootSize + 160];
+    std::snprintf(line, sizeof line, "Caching cannot be switched off for drive %s: %s", thedrive, why);
+    passtring(line);
+}
+
+namespace {
+
+void box(const char* caption, plat::Icon icon) { plat::MessageBox(hGlobalWnd, errorbuf, caption, icon); }
+
+// Free space of the drive; false when it cannot be had, or when the mount
+// point no longer holds the drive's file system (it was unmounted since
+// start-up: the directory left behind belongs to another drive).
+bool free_space(const std::string& root, uint64_t* freeBytes) {
+    if (!plat::GetDiskFreeSpace(root, freeBytes)) return false;
+    return thedrivedev == 0 || plat::FileSystemId(root) == thedrivedev;
+}
+
+void prepare(bool uncached) {
+    filerror = 0;
+    filealign = 1;
+    fileuncached = uncached;
+    filename[0] = '\0';
+    // (No error mode to set: Linux shows no dialogs of its own for drives.)
+    std::string root = thedrive;
+    if (root.empty() || root.back() != '/') root += '/';
+    uint64_t freeBytes = 0;
+    if (!free_space(root, &freeBytes)) {
+        plat::MessageBeep();
+        std::snprintf(errorbuf, sizeof errorbuf, "Error Accessing Drive %s!", root.c_str());
+        box("Disk Exception!", plat::Icon::Exclamation);
+        filerror = 12;
+        return;
+    }
+    const uint64_t needed = static_cast<uint64_t>(blocksize) * static_cast<uint64_t>(filesize);
+    if (freeBytes < needed) {
+        plat::MessageBeep();
+        std::snprintf(errorbuf, sizeof errorbuf, "Not even disk space to complete test!");
+        box("Disk Exception!", plat::Icon::Stop);
+        std::snprintf(errorbuf, sizeof errorbuf, "Space needed %" PRIu64 ", space available %" PRIu64, needed,
+                      freeBytes);
+        box("Disk Exception!", plat::Icon::Information);
+    }
+    std::string path;
+    bool created = plat::CreateTempFile(thedrive, "tempfile", &path);
+    if (created && path.size() >= sizeof filename) {
+        plat::DeleteFile(path);  // a directory path this long cannot be kept
+        created = false;
+    }
+    if (!created) {
+        std::snprintf(errorbuf, sizeof errorbuf, "Error writing file to disk %s!", thedrive);
+        box("Disk Exception!", plat::Icon::Exclamation);
+        filerror = 1;
+        return;
+    }
+    std::memcpy(filename, path.c_str(), path.size() + 1);
+    filehandle = plat::OpenExistingFile(filename, uncached ? plat::kFileNoBuffering : plat::kFileRandomAccess);
+    char why[160] = "";
+    if (filehandle == nullptr && uncached && plat::IsDirectIoRefusal(plat::GetLastError()))
+        std::snprintf(why, sizeof why, "the file system refuses direct I/O (%s)",
+                      plat::ErrorText(plat::GetLastError()).c_str());
+    if (filehandle != nullptr && uncached &&
+        (blocksize % plat::TransferAlignment(filehandle) != 0 || plat::BufferAlignment(filehandle) > blocksize)) {
+        // Whole 4096-byte transfers from buf cannot meet what this device asks for.
+        std::snprintf(why, sizeof why, "it needs transfers aligned to %u bytes",
+                      static_cast<unsigned>(plat::TransferAlignment(filehandle)));
+        plat::CloseFile(filehandle);
+        filehandle = nullptr;
+    }
+    if (filehandle == nullptr) {
+        std::snprintf(errorbuf, sizeof errorbuf, "Error opening file for read/write!");
+        box("File Exception!", plat::Icon::Stop);
+        filerror = 2;
+        // Say why, rather than let the phase measure the cache.
+        if (why[0] != '\0') report_uncached_refusal(why);
+        return;
+    }
+    filealign = plat::TransferAlignment(filehandle);
+}
+
+}  // namespace
+
+void diskio0() { prepare(false); }
+
+void diskionocache() { prepare(true); }
+
+void endtest() {
+    if (filehandle != nullptr) plat::CloseFile(filehandle);
+    filehandle = nullptr;
+    // Only a file this phase created is deleted (after a failed creation
+    // there is none, and nothing to complain about).
+    if (filename[0] != '\0' && !plat::DeleteFile(filename)) {
+        std::snprintf(errorbuf, sizeof errorbuf, "Error deleting file!");
+        box("File Exception", plat::Icon::Exclamation);
+    }
+    filename[0] = '\0';
+}

@@ -1,0 +1,118 @@
+// The disk benchmark: for every ticked drive a cached and an uncached phase
+// of timed passes over a temporary file, with a progress window, their
+// rates and the drive's score.
+#include "disk/disktest.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/harness.h"
+#include "core/results_log.h"
+#include "plat/window.h"
+#include "ui/batch_options.h"
+#include "ui/frame.h"
+
+namespace {
+
+void open_progress_window() {
+    char caption[kDriveRootSize + 32];
+    std::snprintf(caption, sizeof caption, "Testing Drive %s ...", thedrive);
+    plat::CreateParams p;
+    p.className = "Scroller";
+    p.caption = caption;
+    p.style = plat::kStylePopup | plat::kStyleCaption;
+    p.x = nXClnt / 4;
+    p.y = nYClnt / 2;
+    p.width = nXClnt / 2;
+    p.height = nYClnt / 10;
+    hWndBar = plat::CreateWindow(p);
+}
+
+void repaint_progress_window() {
+    if (hWndBar == nullptr) return;
+    plat::SendMessage(hWndBar, plat::Msg::Paint, 0, 0);
+    plat::InvalidateRect(hWndBar, nullptr, false);
+    plat::ShowWindow(hWndBar, plat::Show::Normal);
+    plat::UpdateWindow(hWndBar);
+}
+
+void close_disk_progress() {
+    if (hWndBar != nullptr) plat::SendMessage(hWndBar, plat::Msg::Close, 0, 0);
+}
+
+// One phase's loops; a pass that failed returns all bits set and counts -1.
+long long run_phase(int nloops, float basepercent) {
+    long long elapsed = 0;
+    for (int loop = 1; loop <= nloops; ++loop) {
+        elapsed += static_cast<int32_t>(diskio1());
+        elapsed += static_cast<int32_t>(diskio2());
+        elapsed += static_cast<int32_t>(diskio3());
+        elapsed += static_cast<int32_t>(diskio4());
+        globalpercent = basepercent + static_cast<float>(static_cast<double>(loop) / nloops * 0.5);
+        repaint_progress_window();
+    }
+    return elapsed;
+}
+
+// The bytes of one pass per loop over the time of all four (a tick is a
+// microsecond, a megabyte 1,000,000 bytes).
+double rate(int nloops, long long elapsed) {
+    return static_cast<double>(blocksize) * nblocks * nloops / (static_cast<double>(elapsed) * 0.000001 * 1000000.0);
+}
+
+// A phase measured nothing when its sum is not positive; a phase in which a
+// transfer failed did not move the bytes its rate would claim either.
+bool phase_failed(long long elapsed) {
+    if (elapsed > 0 && filerror == 0) return false;
+    passtring("Error Measuring Disk I/O");
+    close_disk_progress();
+    return true;
+}
+
+}  // namespace
+
+long DoDiskTest(int nloops) {
+    nblocks = 100;
+    std::memset(buf, fillchar, blocksize);
+    if (!batch_drive_requests.empty()) choose_drives_for_paths(batch_drive_requests);
+    for (int k = 0; k < globaldrives && k < kDriveSlots; ++k) {
+        if (DRIVECHOSEN[k] != 1) continue;
+        passtring("");
+        passtring(nloops == 50 ? "Performing Long Disk Test." : "Performing Short Disk Test.");
+        std::memcpy(thedrive, globaldrivechar[k], sizeof thedrive);
+        thedrivedev = globaldrivedev[k];
+        filesize = nblocks;
+
+        globalpercent = 0.0f;
+        if (hWndBar == nullptr) open_progress_window();
+        diskio0();
+        long long elapsed = run_phase(nloops, 0.0f);
+        endtest();
+        if (phase_failed(elapsed)) return -1;
+        double mbytes_per_sec = rate(nloops, elapsed);
+        char line[kDriveRootSize + 96];
+        std::snprintf(line, sizeof line, "Cached I/O performance is: %.3g Megabytes/sec for drive %s", mbytes_per_sec,
+                      thedrive);
+        passtring(line);
+
+        float temppercent = globalpercent;
+        diskionocache();
+        elapsed = run_phase(nloops, temppercent);
+        endtest();
+        if (phase_failed(elapsed)) return -1;
+        double mbytes_per_sec2 = rate(nloops, elapsed);
+        std::snprintf(line, sizeof line, "Uncached I/O performance is: %.2g Megabytes/sec for drive %s",
+                      mbytes_per_sec2, thedrive);
+        passtring(line);
+        close_disk_progress();
+
+        write_disk_total(thedrive, mbytes_per_sec, mbytes_per_sec2);
+    }
+    return 0;
+}
+
+int DoDiskBench(int loops) {
+    if (loops == 0) return build_drive_menu();
+    DoDiskTest(loops);
+    return 0;
+}
