@@ -21,13 +21,21 @@ namespace {
 struct Request {
     enum State { Pending, Running, Done, Abandoned };
     std::function<void()> fn;
-    State state = Pending;  // guarded by g_mutex
+    State state = Pending;  // guarded by the shared mutex
 };
 
-std::mutex g_mutex;                // queue, request states, wait generation
-std::condition_variable g_cv;      // NotifyWaiters
-uint64_t g_generation = 0;         // bumped by every NotifyWaiters
-std::deque<std::shared_ptr<Request>> g_queue;
+// The shared state lives for the whole run, past static destruction:
+// threads still running when the program exits may still queue and wait.
+struct Shared {
+    std::mutex mutex;              // queue, request states, wait generation
+    std::condition_variable cv;    // NotifyWaiters
+    uint64_t generation = 0;       // bumped by every NotifyWaiters
+    std::deque<std::shared_ptr<Request>> queue;
+};
+Shared& S() {
+    static Shared* s = new Shared;
+    return *s;
+}
 
 std::atomic<uint64_t> g_uiToken{0};  // token of the marked thread, 0 for none
 std::atomic<uint64_t> g_nextToken{1};
@@ -40,11 +48,11 @@ uint64_t MyToken() {
 
 void Enqueue(std::shared_ptr<Request> r) {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        g_queue.push_back(std::move(r));
-        ++g_generation;
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().queue.push_back(std::move(r));
+        ++S().generation;
     }
-    g_cv.notify_all();
+    S().cv.notify_all();
     if (auto hook = g_wakeHook.load()) hook();
 }
 
@@ -68,11 +76,11 @@ bool RunOnUiThread(std::function<void()> fn) {
     r->fn = std::move(fn);
     Enqueue(r);
     auto finished = [&r] {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(S().mutex);
         return r->state == Request::Done;
     };
     WaitUntil([&] { return finished() || StopRequested(); }, kInfinite);
-    std::unique_lock<std::mutex> lock(g_mutex);
+    std::unique_lock<std::mutex> lock(S().mutex);
     if (r->state == Request::Pending) {
         // Asked to stop before the UI thread took it: it never runs, and the
         // function (with whatever it refers to) is dropped here and now.
@@ -104,10 +112,10 @@ void ServeUiRequests() {
     for (;;) {
         std::shared_ptr<Request> r;
         {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            while (!g_queue.empty() && !r) {
-                r = std::move(g_queue.front());
-                g_queue.pop_front();
+            std::lock_guard<std::mutex> lock(S().mutex);
+            while (!S().queue.empty() && !r) {
+                r = std::move(S().queue.front());
+                S().queue.pop_front();
                 if (r->state != Request::Pending) r.reset();
             }
             if (!r) return;
@@ -115,12 +123,12 @@ void ServeUiRequests() {
         }
         r->fn();
         {
-            std::lock_guard<std::mutex> lock(g_mutex);
+            std::lock_guard<std::mutex> lock(S().mutex);
             r->state = Request::Done;
             r->fn = nullptr;
-            ++g_generation;
+            ++S().generation;
         }
-        g_cv.notify_all();
+        S().cv.notify_all();
     }
 }
 
@@ -132,8 +140,8 @@ bool WaitUntil(const std::function<bool()>& done, uint32_t timeoutMs, uint32_t p
     for (;;) {
         uint64_t seen;
         {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            seen = g_generation;
+            std::lock_guard<std::mutex> lock(S().mutex);
+            seen = S().generation;
         }
         if (ui) ServeUiRequests();
         if (done()) return true;
@@ -141,21 +149,21 @@ bool WaitUntil(const std::function<bool()>& done, uint32_t timeoutMs, uint32_t p
         if (!forever && now >= deadline) return false;
         auto until = forever ? Clock::time_point::max() : deadline;
         if (pollMs != 0) until = std::min(until, now + std::chrono::milliseconds(pollMs));
-        std::unique_lock<std::mutex> lock(g_mutex);
-        auto changed = [&] { return g_generation != seen || (ui && !g_queue.empty()); };
+        std::unique_lock<std::mutex> lock(S().mutex);
+        auto changed = [&] { return S().generation != seen || (ui && !S().queue.empty()); };
         if (until == Clock::time_point::max())
-            g_cv.wait(lock, changed);
+            S().cv.wait(lock, changed);
         else
-            g_cv.wait_until(lock, until, changed);
+            S().cv.wait_until(lock, until, changed);
     }
 }
 
 void NotifyWaiters() {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        ++g_generation;
+        std::lock_guard<std::mutex> lock(S().mutex);
+        ++S().generation;
     }
-    g_cv.notify_all();
+    S().cv.notify_all();
 }
 
 namespace detail {
