@@ -67,8 +67,11 @@ TEST_F(HarnessTest, TryLimitsOfShortAndLongTests) {
         EXPECT_EQ(bench_with_confidence(0.0f, 0, &mean, &stdev, &numtries), c.result);
         EXPECT_EQ(g_tries.load(), c.tries);
         EXPECT_DOUBLE_EQ(mean, c.mean);
-        if (c.longtest == 1) EXPECT_EQ(numtries, static_cast<uint32_t>(c.tries));
-        if (c.longtest == 0) EXPECT_EQ(stdev, 0.0);
+        if (c.longtest == 1) {
+            EXPECT_EQ(numtries, static_cast<uint32_t>(c.tries));
+        } else {
+            EXPECT_EQ(stdev, 0.0);
+        }
     }
 }
 

@@ -12,9 +12,7 @@
 
 namespace {
 void start_frame_once() {
-    static bool started = false;
-    if (started) return;
-    started = true;
+    if (hGlobalWnd != nullptr) return;
     ASSERT_EQ(Init(false), 1);
 }
 }  // namespace
