@@ -1,0 +1,13 @@
+// The process environment, which child programs inherit.
+#pragma once
+#include <string>
+
+namespace plat {
+
+// The value of `name`, or an empty string when it is unset.
+std::string GetEnv(const std::string& name);
+// Sets `name` for this program and the programs it starts from now on.
+bool SetEnv(const std::string& name, const std::string& value);
+bool UnsetEnv(const std::string& name);
+
+}  // namespace plat
