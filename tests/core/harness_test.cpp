@@ -13,6 +13,7 @@
 #include "plat/memory.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"
+#include "ui/frame.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ uint32_t scripted_test() {
 class HarnessTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The progress window's class, as the program registers it at start-up.
+        if (!plat::IsClassRegistered("Scroller")) {
+            plat::WindowClass wc;
+            wc.name = "Scroller";
+            wc.proc = ScrollProc;
+            wc.background = plat::Background::LightGrey;
+            ASSERT_TRUE(plat::RegisterWindowClass(wc));
+        }
+        nXClnt = 800;
+        nYClnt = 600;
         saved_ = funcpointer[0];
         funcpointer[0] = scripted_test;
         g_tries = 0;
