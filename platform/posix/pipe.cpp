@@ -1,8 +1,9 @@
 // The named pipe over a Unix-domain stream socket in the runtime directory.
 // A lock file held by the server makes it the single instance: a second
 // server is told "busy", a socket file without a lock holder is stale. The
-// server listens only while it has no client, so a second client is refused
-// and, since the lock is held, told "busy" as on the old platform.
+// server listens only while it has no client, with room for one waiting
+// connection, so a second client is refused and, since the lock is held,
+// told "busy" as on the old platform.
 #include "plat/pipe.h"
 
 #include <fcntl.h>
@@ -100,7 +101,7 @@ bool StartListening(Pipe* p) {
     unlink(p->path.c_str());  // ours or stale: we hold the lock
     sockaddr_un addr = Address(p->path);
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || chmod(p->path.c_str(), 0600) != 0 ||
-        listen(fd, 1) != 0) {
+        listen(fd, 0) != 0) {
         SetLastErrorFromErrno();
         close(fd);
         unlink(p->path.c_str());

@@ -9,6 +9,7 @@ const StringRes kStrings[] = {
     {10, "QUOBRIX"},       // frame window class
     {20, "QUOBRIX"},       // frame window title
     {30, "vistrope.exe"},  // the video program; also names the start-up lock
+    {40, "\\\\.\\pipe\\qbxpipe"},  // the pipe the video program connects to
 };
 }  // namespace
 

@@ -1,0 +1,111 @@
+// The pipe of the layer on its own: names, single instance, stale files,
+// busy clients, and the error numbers of reads and writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "plat/environment.h"
+#include "plat/error.h"
+#include "plat/instance.h"
+#include "plat/pipe.h"
+#include "plat/process.h"
+
+namespace {
+
+const char* const kPipe = "\\\\.\\pipe\\qbxpipe";
+namespace fs = std::filesystem;
+
+TEST(Pipe, NamedAfterTheLastComponentInTheRuntimeDirectory) {
+    EXPECT_EQ(plat::PipePath(kPipe), plat::RuntimeDir() + "/qbxpipe");
+    EXPECT_EQ(plat::PipePath("a/b c"), plat::RuntimeDir() + "/b_c");
+    EXPECT_EQ(plat::PipePath(std::string(200, 'x')), "");
+}
+
+TEST(Pipe, SingleInstanceAndOneClientAtATime) {
+    plat::Pipe* server = plat::CreatePipeServer(kPipe);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(fs::status(plat::PipePath(kPipe)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(plat::CreatePipeServer(kPipe), nullptr);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrPipeBusy);
+
+    // A client that connects before the server waits counts as connected.
+    plat::Pipe* first = plat::OpenPipe(kPipe);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(plat::ConnectPipe(server, nullptr, 1000));
+    EXPECT_EQ(plat::OpenPipe(kPipe), nullptr);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrPipeBusy);
+
+    // After a disconnect the pipe stays busy until the server waits again;
+    // then the next client is served.
+    plat::ClosePipe(first);
+    ASSERT_TRUE(plat::DisconnectPipe(server));
+    EXPECT_EQ(plat::OpenPipe(kPipe), nullptr);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrPipeBusy);
+    plat::Pipe* second = nullptr;
+    std::thread client([&] {
+        while (!second) {
+            plat::WaitPipe(kPipe, 50);
+            second = plat::OpenPipe(kPipe);
+        }
+    });
+    EXPECT_TRUE(plat::ConnectPipe(server, nullptr, 5000));
+    client.join();
+    plat::ClosePipe(second);
+    plat::ClosePipe(server);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(plat::PipePath(kPipe))));
+
+    EXPECT_EQ(plat::OpenPipe(kPipe), nullptr);
+    EXPECT_EQ(plat::GetLastError(), 2u /* nobody serves the name */);
+    EXPECT_FALSE(plat::WaitPipe(kPipe, 30));
+}
+
+TEST(Pipe, ReadsAndWritesReportThePipeErrors) {
+    plat::Pipe* server = plat::CreatePipeServer(kPipe);
+    ASSERT_NE(server, nullptr);
+    EXPECT_FALSE(plat::ConnectPipe(server, nullptr, 30)) << "nobody connects";
+    plat::Pipe* client = plat::OpenPipe(kPipe);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(plat::ConnectPipe(server, nullptr, 1000));
+
+    char buf[32];
+    size_t got = 99;
+    EXPECT_FALSE(plat::ReadPipe(server, buf, sizeof buf, &got, nullptr, 20));
+    EXPECT_EQ(plat::GetLastError(), plat::kErrNoData);
+    EXPECT_EQ(got, 0u);
+
+    ASSERT_TRUE(plat::WritePipe(client, "abcdefgh", 8, nullptr));
+    plat::ClosePipe(client);
+    // Fewer bytes than asked, then the end: the short count, then broken pipe.
+    EXPECT_TRUE(plat::ReadPipe(server, buf, sizeof buf, &got, nullptr, 1000));
+    EXPECT_EQ(got, 8u);
+    EXPECT_EQ(std::string(buf, 8), "abcdefgh");
+    EXPECT_FALSE(plat::ReadPipe(server, buf, sizeof buf, &got, nullptr, 1000));
+    EXPECT_EQ(plat::GetLastError(), plat::kErrBrokenPipe);
+    EXPECT_FALSE(plat::WritePipe(server, "x", 1, nullptr));
+    EXPECT_EQ(plat::GetLastError(), plat::kErrBrokenPipe);
+    plat::ClosePipe(server);
+
+    EXPECT_FALSE(plat::WritePipe(nullptr, "x", 1, nullptr));
+    EXPECT_EQ(plat::GetLastError(), 9u /* bad handle */);
+}
+
+TEST(Pipe, StaleSocketOfACrashedServerIsReplaced) {
+    plat::SetEnv("QBX_FAKE_MODE", "serve_crash");
+    plat::Process* p = plat::SpawnProcess(FAKE_VISTROPE, {});
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(plat::WaitForProcess(p, 10000), plat::WaitResult::Signaled);
+    EXPECT_NE(plat::ProcessExitCode(p), 3);
+    plat::CloseProcess(p);
+    plat::UnsetEnv("QBX_FAKE_MODE");
+    ASSERT_TRUE(fs::exists(fs::symlink_status(plat::PipePath(kPipe))));
+    EXPECT_EQ(plat::OpenPipe(kPipe), nullptr);
+    EXPECT_EQ(plat::GetLastError(), 2u) << "a stale file is nobody serving";
+    plat::Pipe* server = plat::CreatePipeServer(kPipe);
+    ASSERT_NE(server, nullptr);
+    plat::ClosePipe(server);
+}
+
+}  // namespace

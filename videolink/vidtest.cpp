@@ -1,0 +1,176 @@
+// The server end of the video pipe: serves the pipe, starts vistrope from
+// quobrix's own directory, sends the command word 0 and receives the 32-byte
+// timing record. Every wait also watches the child, so a vistrope that ends
+// or crashes never hangs the run; every way out closes the pipe.
+#include "videolink/vidtest.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "plat/app.h"
+#include "plat/environment.h"
+#include "plat/error.h"
+#include "plat/msgbox.h"
+#include "plat/sysinfo.h"
+#include "plat/thread.h"
+#include "resources/quobrix/strings.h"
+#include "ui/frame.h"
+#include "videolink/times.h"
+
+plat::Pipe* hPipe = nullptr;
+plat::Process* hProcess = nullptr;
+
+namespace {
+
+char program_override[512] = "";
+char program_path[512] = "";
+
+constexpr uint32_t kReadSliceMs = 250;    // one DoRead attempt
+constexpr uint32_t kEndWaitMs = 60000;    // vistrope ends right after its record
+constexpr uint32_t kBrokenEndWaitMs = 2000;  // ... and at once when the link broke
+
+bool record_complete = false;
+constexpr uint32_t kFlushWaitMs = 1000;
+
+void copy_string(char* dst, size_t size, const char* src) {
+    std::snprintf(dst, size, "%s", src);
+}
+
+void pipe_box(const char* text) {
+    plat::MessageBox(hGlobalWnd, text, "Pipe Exception", plat::Icon::Stop);
+}
+
+int32_t le32(const unsigned char* b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+}
+
+void decode_times(const unsigned char* rec) {
+    times.elapsed1 = le32(rec + 0);
+    times.elapsed2 = le32(rec + 4);
+    times.elapsed3 = le32(rec + 8);
+    times.elapsed4 = le32(rec + 12);
+    times.elapsed5 = le32(rec + 16);
+    times.elapsed6 = le32(rec + 20);
+    times.rectcount1 = le32(rec + 24);
+    times.rectcount2 = le32(rec + 28);
+}
+
+// The resource names the program of the old platform; programs here carry
+// no ".exe", and only the copy beside quobrix is trusted.
+void compose_program_path(const char* resourceName) {
+    if (program_override[0] != '\0') {
+        std::memcpy(program_path, program_override, sizeof program_path);
+        return;
+    }
+    std::string name = resourceName;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+    copy_string(program_path, sizeof program_path, (plat::ProgramDir() + "/" + name).c_str());
+}
+
+void close_pipe() {
+    if (hPipe == nullptr) return;
+    plat::FlushPipe(hPipe, kFlushWaitMs);
+    plat::DisconnectPipe(hPipe);
+    plat::ClosePipe(hPipe);
+    hPipe = nullptr;
+}
+
+void release_process() {
+    if (hProcess == nullptr) return;
+    plat::CloseProcess(hProcess);  // kills and reaps one still running
+    hProcess = nullptr;
+}
+
+}  // namespace
+
+void set_video_program(const char* path) { copy_string(program_override, sizeof program_override, path ? path : ""); }
+
+const char* video_program_path() {
+    compose_program_path(LoadResString(30));
+    return program_path;
+}
+
+void ShowErrorMsg() {
+    plat::MessageBox(hGlobalWnd, plat::ErrorText(plat::GetLastError()), "Operation Failed", plat::Icon::Exclamation);
+}
+
+int SendCommand() {
+    const unsigned char word[4] = {0, 0, 0, 0};
+    if (plat::WritePipe(hPipe, word, sizeof word, nullptr)) return 1;
+    uint32_t err = plat::GetLastError();
+    if (err == plat::kErrBrokenPipe || err == plat::kErrNoData)
+        pipe_box("Connection with child was already broken!");
+    else
+        pipe_box("Bad write handle!");
+    release_process();
+    return 0;
+}
+
+int DoRead() {
+    unsigned char rec[sizeof(TIMES)];
+    size_t got = 0;
+    if (plat::ReadPipe(hPipe, rec, sizeof rec, &got, hProcess, kReadSliceMs)) {
+        // A record cut short is no record: its missing fields would read as
+        // tests that took no time.
+        record_complete = got == sizeof rec;
+        if (record_complete)
+            decode_times(rec);
+        else
+            pipe_box("Bad Read Handle!");
+        return 1;
+    }
+    if (plat::GetLastError() == plat::kErrNoData) return 0;
+    pipe_box("Bad Read Handle!");
+    return 1;
+}
+
+int StartProcess() {
+    times = TIMES{};
+    char pipeName[100];
+    copy_string(pipeName, sizeof pipeName, LoadResString(40));
+    if (pipeName[0] == '\0') return 0;
+
+    hPipe = plat::CreatePipeServer(pipeName);
+    if (hPipe == nullptr) {
+        ShowErrorMsg();
+        return 0;
+    }
+    char programName[100];
+    copy_string(programName, sizeof programName, LoadResString(30));
+    if (programName[0] == '\0') {
+        close_pipe();
+        return 0;
+    }
+    compose_program_path(programName);
+    // Without a screen of our own nobody could answer vistrope's boxes:
+    // it then reports them on standard error, as batch mode does ours.
+    if (plat::AppIsHeadless()) plat::SetEnv("QBX_BATCH", "1");
+    plat::Process* child = plat::SpawnProcess(program_path, {});
+    if (child == nullptr) {
+        ShowErrorMsg();
+        close_pipe();
+        return 0;
+    }
+    if (!plat::ConnectPipe(hPipe, child, plat::kInfinite)) {
+        // vistrope ended without connecting.
+        ShowErrorMsg();
+        plat::CloseProcess(child);
+        close_pipe();
+        return 0;
+    }
+    hProcess = child;
+    record_complete = false;
+    SendCommand();
+    while (DoRead() == 0) {
+    }
+    if (hProcess != nullptr) {
+        // One that outstays the wait is ended: no run leaves a process behind.
+        plat::WaitForProcess(hProcess, record_complete ? kEndWaitMs : kBrokenEndWaitMs);
+        release_process();
+    }
+    close_pipe();
+    return 0;
+}
