@@ -14,11 +14,13 @@
 
 #include "plat/uithread.h"
 #include "dispatcher.h"
+#include "window_impl.h"
 
 namespace plat {
 namespace {
 
-std::unique_ptr<QApplication> g_app;
+// Never destroyed at exit: Qt's own globals may be gone by then.
+QApplication* g_app = nullptr;
 bool g_headless = false;
 
 bool HasDisplay() {
@@ -49,7 +51,7 @@ bool InitApp(int& argc, char** argv, const AppOptions& options) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     MarkUiThread();
-    g_app = std::make_unique<QApplication>(argc, argv);
+    g_app = new QApplication(argc, argv);
     g_headless = QGuiApplication::platformName() == QLatin1String("offscreen");
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterFaceSubstitutions();
@@ -61,8 +63,20 @@ bool AppIsHeadless() { return g_headless; }
 
 void ShutdownApp() {
     if (!g_app) return;
+    qt::DestroyAllWindows();
     qt::RemoveDispatcher();
-    g_app.reset();
+    delete g_app;
+    g_app = nullptr;
 }
 
 }  // namespace plat
+
+#if defined(__SANITIZE_THREAD__)
+// Qt's raster engine splits large fills over Qt's thread pool, which hands
+// work over with futex-based semaphores the thread sanitizer cannot see; the
+// buffers copied there are Qt's own. Our code's accesses are still checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Gui.so.6\n"
+           "called_from_lib:libQt6Core.so.6\n";
+}
+#endif

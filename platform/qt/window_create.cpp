@@ -155,6 +155,13 @@ void DestroyOnUi(const std::shared_ptr<WindowImpl>& impl) {
     }
 }
 
+void DestroyAllWindows() {
+    for (const auto& impl : AllWindows()) {
+        if (!impl->destroying && !Lookup(impl->parent)) DestroyOnUi(impl);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace qt
 
 Window* CreateWindow(const CreateParams& p) {

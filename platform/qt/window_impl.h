@@ -119,5 +119,7 @@ void RequestShow(const std::shared_ptr<Backing>& backing, Window* w);
 
 // Destruction on the user-interface thread: children first, then the window.
 void DestroyOnUi(const std::shared_ptr<WindowImpl>& impl);
+// Every window still there (ShutdownApp).
+void DestroyAllWindows();
 
 }  // namespace plat::qt
