@@ -23,13 +23,14 @@ bool DrawText(DrawContext* dc, int x, int y, const std::string& text, const Rect
         QFontMetrics fm(font);
         if (clip) {
             QRect c = QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
-            // The clipping rectangle is filled with the background colour first.
-            p.fillRect(c, dc->bkColor);
             p.setClipRect(c, Qt::IntersectClip);
         }
         p.translate(x, y);
         if (escapement != 0) p.rotate(-escapement / 10.0);
-        if (!clip && dc->bkMode == BkMode::Opaque) {
+        // An opaque background covers the text cell only, never the whole
+        // clipping rectangle: lines drawn one below the other must not erase
+        // each other.
+        if (dc->bkMode == BkMode::Opaque) {
             p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), dc->bkColor);
         }
         p.setFont(font);

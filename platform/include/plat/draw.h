@@ -81,7 +81,8 @@ Size GetTextExtent(DrawContext* dc, const std::string& text);
 
 // Text is 8-bit (Latin-1). (x, y) is the top-left of the text cell.
 bool TextOut(DrawContext* dc, int x, int y, const std::string& text);
-// Draws with the background colour behind the text (opaque), clipped to `clip`.
+// TextOut clipped to `clip`; in opaque mode the text cell (not the clip
+// rectangle) is filled with the background colour first.
 bool ExtTextOutClipped(DrawContext* dc, int x, int y, const Rect& clip, const std::string& text);
 
 // Figures: outlined with the pen, filled with the brush; right/bottom exclusive.
