@@ -1,0 +1,82 @@
+// Modeless dialogs built from resource tables. Places and sizes are in
+// dialog units of the dialog's own font: a horizontal unit is a quarter of
+// the font's average character width, a vertical unit an eighth of its
+// height. The dialog procedure runs on the user-interface thread; the other
+// calls may be made from any thread.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "plat/geometry.h"
+
+namespace plat {
+
+struct Window;
+struct Dialog;  // opaque; handles are never reused
+
+enum class ControlKind { Label, Edit, MultiLineEdit, AutoRadioButton, PushButton, DefPushButton };
+enum : uint32_t {
+    kCtlGroup = 1u << 0,    // starts a new group of radio buttons
+    kCtlVScroll = 1u << 1,  // a multi-line edit with a vertical scroll bar
+};
+
+struct DialogItem {
+    ControlKind kind;
+    int id;            // -1 for labels nobody addresses
+    const char* text;
+    int x, y, cx, cy;  // dialog units, relative to the client area
+    uint32_t flags;
+};
+
+struct DialogResource {
+    const char* name;
+    const char* caption;
+    const char* face;  // the dialog font
+    int pointSize;
+    int cx, cy;        // client size in dialog units
+    const DialogItem* items;
+    size_t count;
+};
+
+enum class DlgMsg { InitDialog, Command, Close, Destroy };
+// Notification codes of Msg Command, in lParam; wParam is the control id.
+enum class Notify { Clicked = 0, Changed = 1 };
+
+using DialogProc = long (*)(Dialog* dlg, DlgMsg msg, uintptr_t wParam, intptr_t lParam);
+
+// Builds the dialog owned by `owner`, delivers InitDialog, shows it and
+// returns without waiting. Enter sends Command with the default button's
+// id, Escape Command 2 (cancel), the close box DlgMsg::Close; none of them
+// closes the dialog by itself: the procedure calls DestroyDialog.
+Dialog* CreateDialog(const DialogResource& res, Window* owner, DialogProc proc);
+// Delivers Destroy and removes the dialog. Calling it again (also from the
+// Destroy handler) does nothing and returns false.
+bool DestroyDialog(Dialog* dlg);
+bool IsDialog(Dialog* dlg);
+
+// Sets a control's text; an edit then reports Changed, as typing would.
+bool SetDlgItemText(Dialog* dlg, int id, const std::string& text);
+// At most bufferSize - 1 bytes of the control's text (8-bit).
+std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize);
+bool CheckDlgButton(Dialog* dlg, int id, bool checked);
+bool IsDlgButtonChecked(Dialog* dlg, int id);
+
+std::string GetDialogCaption(Dialog* dlg);
+// A control's place in client pixels; empty for an unknown id.
+Rect GetDlgItemRect(Dialog* dlg, int id);
+// The dialog font's average character width and height in pixels.
+Size GetDialogBaseUnits(Dialog* dlg);
+Size GetDialogClientSize(Dialog* dlg);
+bool GrabDialogToPng(Dialog* dlg, const std::string& path);
+
+// What a user does (tests and scripted use): click a button (a radio
+// button is checked, its group cleared, then Clicked is reported), type a
+// new text into an edit, press Enter or Escape, click the close box.
+bool ClickDlgItem(Dialog* dlg, int id);
+bool TypeDlgItemText(Dialog* dlg, int id, const std::string& text);
+enum class DialogKey { Enter, Escape };
+bool PressDialogKey(Dialog* dlg, DialogKey key);
+bool ClickDialogCloseBox(Dialog* dlg);
+
+}  // namespace plat
