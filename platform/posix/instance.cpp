@@ -257,12 +257,11 @@ bool SignalFirstInstance(const std::string& name) {
         close(fd);
         return false;
     }
+    // Ask, and give the first copy a moment to take the request. A live
+    // listener that does not answer in time is still a first copy.
     char byte = 'F';
-    bool answered = false;
-    if (send(fd, &byte, 1, MSG_NOSIGNAL) == 1 && WaitReadable(fd, kAnswerMs)) answered = read(fd, &byte, 1) == 1;
+    if (send(fd, &byte, 1, MSG_NOSIGNAL) == 1 && WaitReadable(fd, kAnswerMs)) (void)!read(fd, &byte, 1);
     close(fd);
-    // A live listener that did not answer in time is still a first copy.
-    (void)answered;
     return true;
 }
 
