@@ -114,12 +114,15 @@ Window* CreateOnUi(const CreateParams& p) {
         impl->outer->setVisible((p.style & kStyleVisible) != 0);
     }
 
+    // A new window is wholly invalid from the start, so a procedure that
+    // shows and updates its window while it is being created gets its paint.
+    AddInvalid(impl, QRegion(0, 0, impl->backing->size.width(), impl->backing->size.height()), true);
+    impl->created = true;
     if (Deliver(impl, Msg::Create, 0, 0) == -1) {
         if (!impl->destroying) DestroyOnUi(impl);
         return nullptr;
     }
     if (impl->destroying) return nullptr;
-    impl->created = true;
     QSize s = impl->backing->size;  // written on this thread only
     impl->deliveredSize = s;
     Deliver(impl, Msg::Size, static_cast<uintptr_t>(s.width()), s.height());

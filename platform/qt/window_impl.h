@@ -65,7 +65,7 @@ struct WindowImpl {
     std::vector<Window*> children;  // child windows and owned pop-ups, in creation order
     std::string caption;
     QSize deliveredSize{-1, -1};
-    bool created = false;     // Msg::Create has returned
+    bool created = false;     // Msg::Create is being or has been delivered
     bool destroying = false;
     bool inPaint = false, begunPaint = false;
     uint64_t activation = 0;  // order of activation; 0: never active
