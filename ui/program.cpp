@@ -5,6 +5,7 @@
 
 #include "core/driver.h"
 #include "core/results_log.h"
+#include "disk/disktest.h"
 #include "plat/app.h"
 #include "plat/msgbox.h"
 #include "plat/window.h"
@@ -35,6 +36,13 @@ int run_batch(const BatchOptions& o) {
         return 1;
     }
     batch_drive_requests = o.drives;
+    // A drive asked for by path must be one the disk test can measure.
+    for (const std::string& path : o.drives) {
+        if (drive_for_path(path.c_str()) >= 0) continue;
+        std::fprintf(stderr, "quobrix: --drive %s: not on a fixed drive\n", path.c_str());
+        plat::DestroyWindow(hGlobalWnd);
+        return 2;
+    }
     override_multi = o.multi;
     override_long = o.longTest;
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
