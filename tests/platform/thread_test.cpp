@@ -47,6 +47,18 @@ uint32_t BlockOn(void* arg) {
     return 1;
 }
 
+// Runs on, stop or no stop, until told.
+struct Deaf {
+    std::atomic<bool> started{false};
+    std::atomic<bool> go{false};
+};
+uint32_t IgnoreStop(void* arg) {
+    auto* d = static_cast<Deaf*>(arg);
+    d->started.store(true);
+    while (!d->go.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
 struct OrderRecord {
     std::mutex m;
     std::vector<int> order;
@@ -117,6 +129,7 @@ TEST(Threads, TerminateAfterTheEndChangesNothing) {
 }
 
 TEST(Threads, TerminateOfARunningThreadIsCooperativeAndSetsTheCode) {
+    // One that watches its stop flag ends by itself.
     std::atomic<bool> started{false};
     Thread* t = plat::CreateThread(RunUntilStopped, &started, false);
     ASSERT_NE(t, nullptr);
@@ -124,13 +137,26 @@ TEST(Threads, TerminateOfARunningThreadIsCooperativeAndSetsTheCode) {
     uint32_t code = 0;
     EXPECT_FALSE(plat::GetThreadExitCode(t, &code)) << "no exit code while it runs";
     EXPECT_FALSE(plat::StopRequested()) << "the stop flag belongs to the thread asked";
-    auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(plat::TerminateThread(t, 5));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100)) << "terminate blocked";
     ASSERT_EQ(plat::WaitForThread(t, 5000), WaitResult::Signaled);
     ASSERT_TRUE(plat::GetThreadExitCode(t, &code));
     EXPECT_EQ(code, 5u) << "the terminate code wins over the procedure's return value";
     plat::CloseThread(t);
+
+    // One that does not look is not waited for: terminate returns while it
+    // still runs (were it to wait, this test would hang here).
+    Deaf d;
+    Thread* deaf = plat::CreateThread(IgnoreStop, &d, false);
+    ASSERT_NE(deaf, nullptr);
+    ASSERT_TRUE(WaitFor(d.started));
+    EXPECT_TRUE(plat::TerminateThread(deaf, 6));
+    EXPECT_FALSE(plat::ThreadEnded(deaf));
+    EXPECT_EQ(plat::WaitForThread(deaf, 20), WaitResult::Timeout);
+    d.go.store(true);
+    ASSERT_EQ(plat::WaitForThread(deaf, 5000), WaitResult::Signaled);
+    ASSERT_TRUE(plat::GetThreadExitCode(deaf, &code));
+    EXPECT_EQ(code, 6u);
+    plat::CloseThread(deaf);
 }
 
 uint32_t SleepLong(void*) { return plat::Sleep(20000) ? 1 : 0; }
