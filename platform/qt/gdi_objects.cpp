@@ -95,8 +95,8 @@ Brush* CreateHatchBrush(HatchStyle h, Color c) {
     switch (h) {
         case HatchStyle::Horizontal: s = Qt::HorPattern; break;
         case HatchStyle::Vertical: s = Qt::VerPattern; break;
-        case HatchStyle::FDiagonal: s = Qt::BDiagPattern; break;  // Qt names the slope the other way
-        case HatchStyle::BDiagonal: s = Qt::FDiagPattern; break;
+        case HatchStyle::FDiagonal: s = Qt::FDiagPattern; break;
+        case HatchStyle::BDiagonal: s = Qt::BDiagPattern; break;
         case HatchStyle::Cross: s = Qt::CrossPattern; break;
         case HatchStyle::DiagCross: s = Qt::DiagCrossPattern; break;
     }
