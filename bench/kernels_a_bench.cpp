@@ -83,6 +83,7 @@ void BM_EntryBitops(benchmark::State& state) {
     global_bitopstruct.adjust = 0;
     global_bitopstruct.bitfieldarraysize = 32768;
     run_entry(state, &global_bitopstruct, DoBitops, &BitOpStruct::bitopspersec);
+    state.counters["ops_per_iteration"] = global_bitopstruct.bitoparraysize;
 }
 void BM_EntryFlops(benchmark::State& state) {
     run_entry(state, &global_flopstruct, DoFlops, &FlopStruct::flops);

@@ -150,7 +150,8 @@ uint32_t DoFlopIteration() {
     clicks = 0;
     kflopcount.flops = 0;
     flop_runs = 0;
-    while (clicks < flop_span_ticks) {
+    // At least one cycle: every try makes an even number of runs, two or more.
+    do {
         uint32_t elapsed;
         if (valueyesno == 1) {
             if (!create_suspended_workers(t, flops_worker, nullptr, 0, true)) {
@@ -165,7 +166,7 @@ uint32_t DoFlopIteration() {
             elapsed = clock_ticks() - start;
         }
         clicks = add_ticks(clicks, elapsed);
-    }
+    } while (clicks < flop_span_ticks);
     free_thread_tables(t);
     return kflopcount.flops;
 }
