@@ -74,8 +74,10 @@ bool MoveWindow(Window* w, int x, int y, int width, int height, bool repaint) {
 
 Rect GetWindowRect(Window* w) {
     return qt::WithWindow(w, Rect{}, [](const auto& impl) {
+        // The frame's position with the size MoveWindow and CreateWindow set,
+        // so that moving a window to its own rectangle leaves it where it is.
         QWidget* outer = impl->outer;
-        return qt::ToRect(outer->isWindow() ? outer->frameGeometry() : outer->geometry());
+        return qt::ToRect(QRect(outer->pos(), outer->size()));
     });
 }
 

@@ -292,6 +292,16 @@ TEST_F(WindowTest, ChildGeometryIsInParentCoordinates) {
     EXPECT_EQ(r.width(), 60);
     EXPECT_EQ(r.height(), 50);
     EXPECT_EQ(plat::GetClientRect(child).width(), 60);
+    // A top-level window moved to its own rectangle stays put.
+    ASSERT_TRUE(plat::MoveWindow(frame, 30, 40, 200, 150, true));
+    plat::Rect outer = plat::GetWindowRect(frame);
+    EXPECT_EQ(outer.width(), 200);
+    EXPECT_EQ(outer.height(), 150);
+    ASSERT_TRUE(plat::MoveWindow(frame, outer.left, outer.top, outer.width(), outer.height(), true));
+    plat::Rect again = plat::GetWindowRect(frame);
+    EXPECT_EQ(again.left, outer.left);
+    EXPECT_EQ(again.top, outer.top);
+    EXPECT_EQ(again.width(), 200);
     plat::DestroyWindow(frame);
 }
 
