@@ -1,0 +1,15 @@
+// vistrope's bitmap resources, embedded from the BMP files beside this header.
+#pragma once
+#include <cstddef>
+
+struct BitmapResource {
+    const char* name;
+    const unsigned char* data;
+    size_t size;
+};
+extern const BitmapResource vistrope_bitmaps[];
+extern const int vistrope_bitmap_count;
+
+// Makes the bitmaps known to the drawing layer under their names; false
+// when one is refused.
+bool register_vistrope_bitmaps();

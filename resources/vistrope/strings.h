@@ -1,0 +1,5 @@
+// vistrope's string table.
+#pragma once
+
+// The string with `id`, or an empty string.
+const char* LoadVisString(int id);

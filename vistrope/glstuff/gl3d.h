@@ -1,0 +1,11 @@
+// The 3-D test as the frame sees it: its thread body, released in stage 6,
+// and the viewport update the sequencer calls on entering stage 6.
+#pragma once
+#include <cstdint>
+
+#include "plat/window.h"
+
+// Test 6: renders its frames, records elapsed6, advances to stage 7.
+uint32_t Do3D(void* arg);
+// Viewport and size bookkeeping for the calling thread's rendering context.
+void resize(plat::Window* hWnd);

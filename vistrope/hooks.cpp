@@ -1,0 +1,60 @@
+#include "vistrope/hooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "plat/clock.h"
+#include "plat/environment.h"
+#include "plat/msgbox.h"
+#include "plat/uithread.h"
+#include "vistrope/frame.h"
+
+namespace {
+
+std::string trace_file;
+std::string shots_dir;
+int close_at = -1;
+int last_traced = -1;
+
+plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
+    std::fprintf(stderr, "vistrope: %s: %s\n", r.caption.c_str(), r.text.c_str());
+    std::fflush(stderr);
+    return plat::DefaultAnswer(r);
+}
+
+}  // namespace
+
+void read_hooks() {
+    trace_file = plat::GetEnv("QBX_VISTROPE_TRACE");
+    shots_dir = plat::GetEnv("QBX_VISTROPE_SHOTS");
+    std::string c = plat::GetEnv("QBX_VISTROPE_CLOSE_AT");
+    close_at = c.empty() ? -1 : std::atoi(c.c_str());
+    if (!plat::GetEnv("QBX_BATCH").empty()) plat::SetMessageBoxHandler(box_to_stderr);
+}
+
+void hook_stage_entered(int stage) {
+    if (stage == last_traced) return;
+    last_traced = stage;
+    if (!trace_file.empty()) {
+        if (FILE* f = std::fopen(trace_file.c_str(), "a")) {
+            std::fprintf(f, "stage %d at %u ms: title \"%s\" elapsed %d %d %d %d %d %d counts %d %d\n", stage,
+                         plat::ClockMs(), plat::GetWindowText(hwndParent).c_str(), times.elapsed1, times.elapsed2,
+                         times.elapsed3, times.elapsed4, times.elapsed5, times.elapsed6, times.rectcount1,
+                         times.rectcount2);
+            std::fclose(f);
+        }
+    }
+    if (stage == close_at) plat::PostMessage(hwndParent, plat::Msg::Close, 0, 0);
+}
+
+bool shots_wanted() { return !shots_dir.empty(); }
+
+void hook_shot(int stage) {
+    if (shots_dir.empty()) return;
+    std::string path = shots_dir + "/stage" + std::to_string(stage) + ".png";
+    plat::RunOnUiThread([path] {
+        plat::ProcessPendingEvents();
+        plat::GrabWindowToPng(hwndParent, path);
+    });
+}
