@@ -17,9 +17,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "plat/error.h"
 #include "plat/uithread.h"
+#include "thread_internal.h"
 
 namespace plat {
 
@@ -37,6 +39,7 @@ struct Thread {
     Priority wanted = Priority::Normal;  // applied by the thread before its gate
     Priority last = Priority::Normal;    // the level in effect when it ended
     std::atomic<bool> stop{false};
+    uint64_t token = 0;          // names it for the request queue, once it runs
 
     std::atomic<int> refs{2};  // the handle and the running thread
 };
@@ -109,6 +112,7 @@ void* Entry(void* p) {
     {
         std::unique_lock<std::mutex> lock(t->m);
         t->tid = CurrentTid();
+        t->token = detail::CurrentThreadToken();
         // A new thread inherits its creator's nice value; it starts at the
         // level asked for (normal unless set while it was suspended).
         ApplyNice(t->tid, t->wanted);
@@ -247,6 +251,12 @@ WaitResult WaitForAllThreads(Thread* const* threads, size_t count, uint32_t time
     };
     if (IsUiThread()) {
         // The UI thread serves requests while it waits (see uithread.h).
+        std::vector<uint64_t> tokens;
+        for (size_t i = 0; i < count; ++i) {
+            std::lock_guard<std::mutex> lock(threads[i]->m);
+            if (threads[i]->token && !threads[i]->ended) tokens.push_back(threads[i]->token);
+        }
+        if (!tokens.empty()) detail::UiAwaitsThreads(tokens.data(), tokens.size());
         return WaitUntil(allEnded, timeoutMs) ? WaitResult::Signaled : WaitResult::Timeout;
     }
     bool forever = timeoutMs == kInfinite;

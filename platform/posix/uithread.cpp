@@ -10,8 +10,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "plat/thread.h"
+#include "thread_internal.h"
 
 namespace plat {
 namespace {
@@ -21,7 +23,9 @@ namespace {
 struct Request {
     enum State { Pending, Running, Done, Abandoned };
     std::function<void()> fn;
-    State state = Pending;  // guarded by the shared mutex
+    uint64_t owner = 0;        // token of the asking thread
+    State state = Pending;     // guarded by the shared mutex
+    bool ownerAwaited = false; // the UI thread waits for the asker inside it
 };
 
 // The shared state lives for the whole run, past static destruction:
@@ -31,6 +35,7 @@ struct Shared {
     std::condition_variable cv;    // NotifyWaiters
     uint64_t generation = 0;       // bumped by every NotifyWaiters
     std::deque<std::shared_ptr<Request>> queue;
+    std::vector<Request*> running;  // requests on the UI thread's stack, outermost first
 };
 Shared& S() {
     static Shared* s = new Shared;
@@ -74,6 +79,7 @@ bool RunOnUiThread(std::function<void()> fn) {
     }
     auto r = std::make_shared<Request>();
     r->fn = std::move(fn);
+    r->owner = MyToken();
     Enqueue(r);
     auto finished = [&r] {
         std::lock_guard<std::mutex> lock(S().mutex);
@@ -89,10 +95,12 @@ bool RunOnUiThread(std::function<void()> fn) {
         lock.unlock();
         return false;
     }
-    // Already running: the UI thread may be the one that stopped us and may
-    // now wait for our end (a stage action ending the thread that asked for
-    // it), so do not wait for it. It runs on to its end; the request record
-    // and the function stay alive with the UI thread's reference.
+    // Already running: it may use the caller's state, so wait for its end,
+    // unless the UI thread is (also) waiting for this thread to end, from
+    // inside this very request (a handler that ends the thread that asked
+    // for it): waiting then would never end. The request record and the
+    // function stay alive with the UI thread's reference either way.
+    S().cv.wait(lock, [&r] { return r->state == Request::Done || r->ownerAwaited; });
     return r->state == Request::Done;
 }
 
@@ -120,10 +128,12 @@ void ServeUiRequests() {
             }
             if (!r) return;
             r->state = Request::Running;
+            S().running.push_back(r.get());
         }
         r->fn();
         {
             std::lock_guard<std::mutex> lock(S().mutex);
+            S().running.pop_back();
             r->state = Request::Done;
             r->fn = nullptr;
             ++S().generation;
@@ -167,6 +177,23 @@ void NotifyWaiters() {
 }
 
 namespace detail {
+
+uint64_t CurrentThreadToken() { return MyToken(); }
+
+void UiAwaitsThreads(const uint64_t* tokens, size_t count) {
+    bool any = false;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        for (Request* r : S().running)
+            for (size_t i = 0; i < count; ++i)
+                if (r->owner == tokens[i]) {
+                    r->ownerAwaited = true;
+                    any = true;
+                }
+    }
+    if (any) S().cv.notify_all();
+}
+
 void SetUiWakeHook(void (*hook)()) { g_wakeHook.store(hook); }
 void (*UiWakeHook())() { return g_wakeHook.load(); }
 }  // namespace detail

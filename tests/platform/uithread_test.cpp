@@ -204,38 +204,63 @@ TEST_F(UiThread, StoppedThreadsAbandonTheirRequests) {
     }
 }
 
-// A handler that ends the very thread whose request it serves, and waits
-// for that end, as a stage action does: the asker must not wait for it.
+// A handler that ends the very thread whose request it serves, as a stage
+// action does: the asker waits for the handler to finish with its state,
+// unless the handler waits for the asker's end (then it must not wait).
 struct SelfEnding {
+    bool handlerWaits;
     std::atomic<Thread*> self{nullptr};
     std::atomic<bool> result{true};
+    std::atomic<int> seen{0};
 };
 
 uint32_t AskToBeEnded(void* arg) {
     auto* s = static_cast<SelfEnding*>(arg);
-    auto wrote = std::make_shared<int>(0);
-    bool ok = plat::RunOnUiThread([s, wrote] {
+    int local = 0;
+    bool ok = plat::RunOnUiThread([s, &local] {
         Thread* t = s->self.load();
         plat::TerminateThread(t, 4);
-        // The asker is inside this request; it must still be able to end.
-        *wrote = plat::WaitForThread(t, 10000) == WaitResult::Signaled ? 1 : 2;
+        if (s->handlerWaits) {
+            plat::WaitForThread(t, 10000);
+            return;  // the asker may be gone: leave its stack alone
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        local = 1;
     });
+    s->seen.store(local);
     s->result.store(ok);
     return 0;
 }
 
 TEST_F(UiThread, AHandlerMayEndTheThreadThatAsked) {
-    SelfEnding s;
-    Thread* t = plat::CreateThread(AskToBeEnded, &s, true);
-    ASSERT_NE(t, nullptr);
-    s.self.store(t);
-    plat::ResumeThread(t);
-    ASSERT_EQ(plat::WaitForThread(t, 20000), WaitResult::Signaled);
-    EXPECT_FALSE(s.result.load()) << "the request returns false to a stopped asker";
-    uint32_t code = 0;
-    EXPECT_TRUE(plat::GetThreadExitCode(t, &code));
-    EXPECT_EQ(code, 4u);
-    plat::CloseThread(t);
+    struct Case {
+        const char* what;
+        bool handlerWaits;
+        bool result;
+        int seen;
+        uint32_t maxMs;
+    };
+    const Case cases[] = {
+        {"handler finishes first", false, true, 1, 5000},
+        {"handler waits for the asker", true, false, 0, 5000},
+    };
+    for (const Case& c : cases) {
+        SelfEnding s;
+        s.handlerWaits = c.handlerWaits;
+        Thread* t = plat::CreateThread(AskToBeEnded, &s, true);
+        ASSERT_NE(t, nullptr);
+        s.self.store(t);
+        plat::ResumeThread(t);
+        uint32_t start = plat::ClockMs();
+        ASSERT_EQ(plat::WaitForThread(t, 20000), WaitResult::Signaled) << c.what;
+        EXPECT_LT(plat::ClockMs() - start, c.maxMs) << c.what;
+        EXPECT_EQ(s.result.load(), c.result) << c.what;
+        EXPECT_EQ(s.seen.load(), c.seen) << c.what;
+        uint32_t code = 0;
+        EXPECT_TRUE(plat::GetThreadExitCode(t, &code));
+        EXPECT_EQ(code, 4u) << c.what;
+        plat::CloseThread(t);
+    }
 }
 
 }  // namespace

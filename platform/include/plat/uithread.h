@@ -18,10 +18,10 @@ bool IsUiThread();
 // Returns false at once when the calling thread has been asked to stop
 // (TerminateThread), also while it waits: a request not yet started is then
 // dropped and never runs. A request the user-interface thread has already
-// started runs on to its end after the caller has returned (the stop may come
-// from inside it, from a handler that ends the caller and waits for its end),
-// so whatever `fn` writes must not live on the caller's stack: share such
-// state by shared_ptr or by value.
+// started is waited for (it may use the caller's state), except when that
+// thread, inside the request, waits for the caller to end: the caller then
+// returns false at once and `fn` runs on to its end after it, so such a
+// handler must not write to the caller's stack.
 bool RunOnUiThread(std::function<void()> fn);
 
 // Queues `fn` for the user-interface thread and returns at once. With no
