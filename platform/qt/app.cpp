@@ -7,9 +7,12 @@
 #include <QEvent>
 #include <QFont>
 #include <QObject>
+#include <QString>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "plat/uithread.h"
@@ -23,10 +26,28 @@ namespace {
 QApplication* g_app = nullptr;
 bool g_headless = false;
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wl && *wl);
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The platform plugin to ask for: a list, so that a display that cannot be
+// opened ends on the offscreen platform instead of aborting the program.
+// X11 comes first: OpenGL on a window goes through GLX.
+const char* PlatformFor(const AppOptions& options) {
+    if (options.headless) return "offscreen";
+    if (Set("QT_QPA_PLATFORM")) return nullptr;  // the user's choice
+    if (Set("DISPLAY")) return "xcb;offscreen";
+    if (Set("WAYLAND_DISPLAY")) return "wayland;xcb;offscreen";
+    return "offscreen";
+}
+
+// The offscreen plugin says for every window that it cannot raise or
+// activate it; that is expected there and only buries real messages.
+QtMessageHandler g_defaultHandler = nullptr;
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_headless && text.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (g_defaultHandler) g_defaultHandler(type, context, text);
 }
 
 void RegisterFaceSubstitutions() {
@@ -46,17 +67,19 @@ void RegisterFaceSubstitutions() {
 
 bool InitApp(int& argc, char** argv, const AppOptions& options) {
     if (g_app) return true;
-    const char* forced = std::getenv("QT_QPA_PLATFORM");
-    if (options.headless || (!HasDisplay() && !(forced && *forced))) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    const char* platform = PlatformFor(options);
+    const bool wantDisplay = !platform || std::strcmp(platform, "offscreen") != 0;
+    if (platform) setenv("QT_QPA_PLATFORM", platform, 1);
     MarkUiThread();
     g_app = new QApplication(argc, argv);
     g_headless = QGuiApplication::platformName() == QLatin1String("offscreen");
+    g_defaultHandler = qInstallMessageHandler(&FilterMessages);
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterFaceSubstitutions();
     qt::InstallDispatcher();
-    return true;
+    // A display was there to be had but could not be opened: the layer
+    // works (offscreen), and the caller decides whether that will do.
+    return !(wantDisplay && g_headless);
 }
 
 bool AppIsHeadless() { return g_headless; }

@@ -32,7 +32,9 @@ int PixelSizeForCell(const QFont& f, int cell) {
     const int reference = 100;
     int p = std::max(1, static_cast<int>(std::lround(double(cell) * reference / std::max(1, FontHeight(f, reference)))));
     while (p > 1 && FontHeight(f, p) > cell) --p;
-    while (FontHeight(f, p + 1) <= cell) ++p;
+    // A face that does not scale (a bitmap font) must not keep this going.
+    const int limit = std::max(4 * cell, 8);
+    while (p < limit && FontHeight(f, p + 1) <= cell) ++p;
     return p;
 }
 

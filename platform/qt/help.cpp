@@ -1,7 +1,8 @@
-// The help window: a QTextBrowser over the pages of a registered help file,
-// with Contents, Back and Forward, one per program and reused.
+// The help window: a QTextBrowser over the page files of a registered help
+// file, with Contents, Back and Forward, one per program and reused.
 #include "plat/help.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -40,24 +41,17 @@ bool find_file(const std::string& name, HelpFile* out) {
 
 class HelpBrowser : public QTextBrowser {
 public:
-    explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) { setOpenLinks(true); }
-    void setFile(const HelpFile& f) { file_ = f; }
-    const HelpFile& file() const { return file_; }
+    explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
 
     QVariant loadResource(int type, const QUrl& url) override {
-        if (type == QTextDocument::HtmlResource) {
-            const std::string page = url.path().toStdString();
-            for (size_t i = 0; i < file_.pageCount; ++i) {
-                if (page == file_.pages[i].name) return QString::fromLatin1(file_.pages[i].html);
-            }
-            return QStringLiteral("<h1>Topic not found</h1><p>This help file has no page \"%1\".</p>")
-                .arg(url.path().toHtmlEscaped());
+        if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()) &&
+            (type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource)) {
+            QString notice = QStringLiteral("Topic not found: the help page %1 is missing.").arg(url.fileName());
+            return type == QTextDocument::MarkdownResource ? QVariant(QStringLiteral("# ") + notice)
+                                                           : QVariant(QStringLiteral("<h1>") + notice.toHtmlEscaped() + QStringLiteral("</h1>"));
         }
         return QTextBrowser::loadResource(type, url);
     }
-
-private:
-    HelpFile file_{};
 };
 
 class HelpWindow : public QWidget {
@@ -75,29 +69,48 @@ public:
         layout->addLayout(buttons);
         browser = new HelpBrowser(this);
         layout->addWidget(browser, 1);
-        connect(contents, &QPushButton::clicked, this, [this] { browser->setSource(QUrl(QString::fromLatin1(browser->file().indexPage))); });
+        connect(contents, &QPushButton::clicked, this, [this] { go(file.indexPage); });
         connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
         connect(forward, &QPushButton::clicked, browser, &QTextBrowser::forward);
         connect(browser, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
         connect(browser, &QTextBrowser::forwardAvailable, forward, &QWidget::setEnabled);
         back->setEnabled(false);
         forward->setEnabled(false);
-        resize(640, 520);
+        resize(680, 560);
     }
+
+    void go(const std::string& page) {
+        QString p = QString::fromStdString(page);
+        QString fragment;
+        int hash = p.indexOf(QLatin1Char('#'));
+        if (hash >= 0) {
+            fragment = p.mid(hash + 1);
+            p = p.left(hash);
+        }
+        QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.directory) + QLatin1Char('/') + p);
+        if (!fragment.isEmpty()) url.setFragment(fragment);
+        browser->setSource(url);
+    }
+
     HelpBrowser* browser = nullptr;
+    HelpFile file;
 };
 
 QPointer<HelpWindow> g_window;  // user-interface thread only
 
-void show_page(Window* owner, const HelpFile& f, const char* page) {
-    if (g_window && upper(g_window->browser->file().name) != upper(f.name)) {
-        g_window->deleteLater();
-        g_window = nullptr;
-    }
+void close_window() {
+    if (!g_window) return;
+    g_window->hide();
+    g_window->deleteLater();
+    g_window = nullptr;
+}
+
+void show_page(Window* owner, const HelpFile& f, const std::string& page) {
+    if (g_window && upper(g_window->file.name) != upper(f.name)) close_window();
     if (!g_window) g_window = new HelpWindow(qt::TopLevelWidget(owner));
-    g_window->browser->setFile(f);
-    g_window->setWindowTitle(QString::fromLatin1(f.title));
-    g_window->browser->setSource(QUrl(QString::fromLatin1(page)));
+    g_window->file = f;
+    g_window->setWindowTitle(QString::fromLatin1(f.title.c_str()));
+    g_window->go(page);
     g_window->show();
     g_window->raise();
 }
@@ -105,27 +118,21 @@ void show_page(Window* owner, const HelpFile& f, const char* page) {
 }  // namespace
 
 bool RegisterHelpFile(const HelpFile& file) {
-    if (file.name == nullptr || file.indexPage == nullptr) return false;
+    if (file.name.empty() || file.indexPage.empty()) return false;
     std::lock_guard<std::mutex> lock(g_filesMutex);
     g_files[upper(file.name)] = file;
     return true;
 }
 
 bool ShowHelp(Window* owner, const std::string& name, HelpCommand command, uint32_t data) {
-    HelpFile f{};
+    HelpFile f;
     if (!find_file(name, &f)) return false;
     return qt::OnUi(false, [&] {
         switch (command) {
-            case HelpCommand::Quit:
-                if (g_window) {
-                    g_window->hide();
-                    g_window->deleteLater();
-                    g_window = nullptr;
-                }
-                return true;
+            case HelpCommand::Quit: close_window(); return true;
             case HelpCommand::Index: show_page(owner, f, f.indexPage); return true;
             case HelpCommand::HelpOnHelp:
-                show_page(owner, f, f.helpOnHelpPage != nullptr ? f.helpOnHelpPage : f.indexPage);
+                show_page(owner, f, f.helpOnHelpPage.empty() ? f.indexPage : f.helpOnHelpPage);
                 return true;
             case HelpCommand::Context:
                 for (size_t i = 0; i < f.contextCount; ++i) {
@@ -144,7 +151,10 @@ bool ShowHelp(Window* owner, const std::string& name, HelpCommand command, uint3
 std::string HelpWindowPage() {
     return qt::OnUi(std::string(), [] {
         if (!g_window || !g_window->isVisible()) return std::string();
-        return g_window->browser->source().toString().toStdString();
+        QUrl url = g_window->browser->source();
+        QString page = url.fileName();
+        if (url.hasFragment()) page += QLatin1Char('#') + url.fragment();
+        return page.toStdString();
     });
 }
 
@@ -154,10 +164,16 @@ std::string HelpWindowTitle() {
     });
 }
 
+std::string HelpWindowText() {
+    return qt::OnUi(std::string(), [] {
+        return g_window ? g_window->browser->toPlainText().toStdString() : std::string();
+    });
+}
+
 bool FollowHelpLink(const std::string& href) {
     return qt::OnUi(false, [&] {
         if (!g_window) return false;
-        QUrl target = g_window->browser->source().resolved(QUrl(QString::fromLatin1(href.c_str())));
+        QUrl target = g_window->browser->source().resolved(QUrl(QString::fromStdString(href)));
         g_window->browser->setSource(target);
         return true;
     });

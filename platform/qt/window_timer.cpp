@@ -1,4 +1,6 @@
 // Timers: one QTimer per window and id, delivering Msg::Timer.
+#include <algorithm>
+
 #include "window_impl.h"
 
 namespace plat {
@@ -30,7 +32,8 @@ bool SetTimer(Window* w, uint32_t id, uint32_t periodMs) {
                 if (impl && !impl->destroying) qt::Deliver(impl, Msg::Timer, id, 0);
             });
         }
-        timer->start(static_cast<int>(std::min<uint32_t>(periodMs, INT32_MAX)));
+        // As on the old platform, no timer runs faster than every 10 ms.
+        timer->start(static_cast<int>(std::clamp<uint32_t>(periodMs, 10, INT32_MAX)));
         return true;
     });
 }

@@ -8,7 +8,8 @@ struct AppOptions {
     bool headless = false;  // force the offscreen platform
 };
 // Call once, on the thread that becomes the user-interface thread, before
-// any window call. Returns false when no display can be opened.
+// any window call. Returns false when a display was there but could not be
+// opened; the layer then works on the offscreen platform (AppIsHeadless).
 bool InitApp(int& argc, char** argv, const AppOptions& options);
 bool AppIsHeadless();
 void ShutdownApp();
