@@ -1,3 +1,5 @@
 #include "videolink/times.h"
 
+namespace video_record {
 TIMES times = {};
+}

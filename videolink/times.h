@@ -9,4 +9,9 @@ struct TIMES {
 };
 static_assert(sizeof(TIMES) == 32, "the record is 32 bytes on the wire");
 
+// The record lives in a namespace so that its symbol cannot collide with the
+// C library's times() function; everyone still calls it `times`.
+namespace video_record {
 extern TIMES times;
+}
+using video_record::times;
