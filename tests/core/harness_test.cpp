@@ -11,6 +11,7 @@
 #include "kernels/numsort.h"
 #include "mail/settings.h"
 #include "plat/memory.h"
+#include "plat/thread.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"
 #include "ui/frame.h"
@@ -139,4 +140,23 @@ TEST_F(HarnessTest, FailedPageAllocationIsLoggedAndReported) {
     for (size_t i = 0; i < 100020; i += 997) EXPECT_EQ(bytes[i], 0) << i;
     FreeMemory(p, &err);
     EXPECT_EQ(err, 0);
+}
+
+TEST_F(HarnessTest, MeasurementThreadThatCannotStartIsReportedAndTheRunGoesOn) {
+    valuelongtest = 1;
+    g_rates = {10.0};
+    double mean = 123.0, stdev = 4.0;
+    uint32_t numtries = 0;
+    plat::FailNextThreadCreations(1);
+    EXPECT_EQ(bench_with_confidence(0.0f, 0, &mean, &stdev, &numtries), 0);
+    plat::FailNextThreadCreations(0);
+    EXPECT_EQ(g_tries.load(), 0);
+    // Nothing was measured: the caller's values stay.
+    EXPECT_EQ(mean, 123.0);
+    EXPECT_EQ(stdev, 4.0);
+    auto boxes = qbxtest::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Operation Failed!");
+    EXPECT_EQ(boxes[0].caption, "Thread Exception");
+    EXPECT_EQ(boxes[0].icon, plat::Icon::Exclamation);
 }
