@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 #include "plat/uithread.h"
@@ -12,27 +14,54 @@
 namespace plat::qt {
 namespace {
 
-const QEvent::Type kRunEvent = static_cast<QEvent::Type>(QEvent::User + 101);
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 102);
+const QEvent::Type kRunNormal = static_cast<QEvent::Type>(QEvent::User + 101);
+const QEvent::Type kRunLow = static_cast<QEvent::Type>(QEvent::User + 102);
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 103);
 
-class RunEvent : public QEvent {
-public:
-    explicit RunEvent(std::function<void()> fn) : QEvent(kRunEvent), fn_(std::move(fn)) {}
-    void Run() { if (fn_) fn_(); }
-private:
-    std::function<void()> fn_;
-};
+// The functions wait in our own queues; a Qt event only says "run the next
+// one". Handing them over under our own lock keeps the hand-over visible to
+// the thread sanitizer, which cannot see inside Qt's event queue.
+std::mutex g_mutex;
+std::deque<std::function<void()>> g_queues[2];  // Normal, Low
 
 std::atomic<bool> g_wakePending{false};
+
+void RunNext(EventPriority priority) {
+    std::function<void()> fn;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto& q = g_queues[static_cast<int>(priority)];
+        if (q.empty()) return;
+        fn = std::move(q.front());
+        q.pop_front();
+    }
+    if (fn) fn();
+}
+
+// Our events are made under g_mutex and read under it, for the same reason.
+QEvent* MakeEvent(QEvent::Type type) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return new QEvent(type);
+}
+
+QEvent::Type TypeOf(QEvent* e) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return e->type();
+}
 
 class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() == kRunEvent) {
-            static_cast<RunEvent*>(e)->Run();
+        const QEvent::Type type = TypeOf(e);
+        if (type == kRunNormal) {
+            RunNext(EventPriority::Normal);
             return true;
         }
-        if (e->type() == kWakeEvent) {
+        if (type == kRunLow) {
+            RunNext(EventPriority::Low);
+            return true;
+        }
+        if (type == kWakeEvent) {
             // Clear first: a request queued from now on posts a new wake.
             g_wakePending.store(false);
             ServeUiRequests();
@@ -47,7 +76,7 @@ std::atomic<Dispatcher*> g_dispatcher{nullptr};
 void Wake() {
     Dispatcher* d = g_dispatcher.load();
     if (!d || g_wakePending.exchange(true)) return;
-    QCoreApplication::postEvent(d, new QEvent(kWakeEvent));
+    QCoreApplication::postEvent(d, MakeEvent(kWakeEvent));
 }
 
 }  // namespace
@@ -64,13 +93,21 @@ void InstallDispatcher() {
 void RemoveDispatcher() {
     detail::SetUiWakeHook(nullptr);
     delete g_dispatcher.exchange(nullptr);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (auto& q : g_queues) q.clear();
 }
 
 bool PostEvent(std::function<void()> fn, EventPriority priority) {
     Dispatcher* d = g_dispatcher.load();
     if (!d) return false;
-    QCoreApplication::postEvent(d, new RunEvent(std::move(fn)),
-                                priority == EventPriority::Low ? Qt::LowEventPriority : Qt::NormalEventPriority);
+    const bool low = priority == EventPriority::Low;
+    QEvent* e = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_queues[static_cast<int>(priority)].push_back(std::move(fn));
+        e = new QEvent(low ? kRunLow : kRunNormal);
+    }
+    QCoreApplication::postEvent(d, e, low ? Qt::LowEventPriority : Qt::NormalEventPriority);
     return true;
 }
 

@@ -178,6 +178,43 @@ TEST_F(ThreadsTest, SenderAskedToStopGetsZeroWithoutBeingServed) {
     plat::DestroyWindow(w);
 }
 
+struct PostJob {
+    plat::Window* w;
+};
+
+uint32_t PostFromWorker(void* arg) {
+    auto* job = static_cast<PostJob*>(arg);
+    for (int i = 0; i < 50; ++i) {
+        // The payload is written here and read on the user-interface thread.
+        plat::PostMessage(job->w, plat::UserMsg(5), static_cast<uintptr_t>(i), reinterpret_cast<intptr_t>(new int(i * 3)));
+    }
+    return 0;
+}
+
+TEST_F(ThreadsTest, PostsFromAWorkerArriveInOrderThroughTheLoop) {
+    plat::Window* w = qttest::Make(kFrame, 50, 50);
+    std::vector<int> seen;
+    bool payloadsRight = true;
+    qttest::SetReaction([&](plat::Window*, Msg m, uintptr_t wp, intptr_t lp) -> std::optional<long> {
+        if (m != plat::UserMsg(5)) return std::nullopt;
+        int* payload = reinterpret_cast<int*>(lp);
+        payloadsRight = payloadsRight && *payload == static_cast<int>(wp) * 3;
+        delete payload;
+        seen.push_back(static_cast<int>(wp));
+        if (seen.size() == 50) plat::PostQuitMessage(0);
+        return 0;
+    });
+    PostJob job{w};
+    plat::Thread* t = plat::CreateThread(&PostFromWorker, &job, false);
+    EXPECT_EQ(plat::RunMessageLoop(), 0);  // while the worker posts
+    EXPECT_EQ(plat::WaitForThread(t, 20000), plat::WaitResult::Signaled);
+    plat::CloseThread(t);
+    ASSERT_EQ(seen.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(seen[i], i);
+    EXPECT_TRUE(payloadsRight);
+    plat::DestroyWindow(w);
+}
+
 struct ChildrenJob {
     plat::Window* parent;
     std::vector<plat::Window*> children;
