@@ -17,23 +17,25 @@
 
 namespace {
 
-// Unit: one bit operated on. Runs drawn as the test draws them, in its
-// set / clear / flip turn, on a bitmap that keeps its content.
+// Unit: one bit operated on, by the test's own single-threaded timed work:
+// batches of 30 runs drawn as the test draws them (outside the timing), in
+// its set / clear / flip turn, on a bitmap that keeps its content.
 void BM_BitRuns(benchmark::State& state) {
+    constexpr uint32_t kOps = 30;
     std::vector<uint32_t> bitmap(32768, 0);
+    std::vector<uint32_t> ops(2 * kOps);
     randnum(1);
     uint64_t bits = 0;
-    uint32_t i = 0;
     for (auto _ : state) {
-        uint32_t first = abs_randwc(static_cast<int32_t>(kBitopSpan));
-        uint32_t count = abs_randwc(static_cast<int32_t>(kBitopSpan - first));
-        switch (i++ % 3) {
-            case 0: ToggleBitRun(bitmap.data(), first, count, 1); break;
-            case 1: ToggleBitRun(bitmap.data(), first, count, 0); break;
-            default: FlipBitRun(bitmap.data(), first, count); break;
+        state.PauseTiming();
+        for (uint32_t i = 0; i < kOps; ++i) {
+            ops[2 * i] = abs_randwc(static_cast<int32_t>(kBitopSpan));
+            ops[2 * i + 1] = abs_randwc(static_cast<int32_t>(kBitopSpan - ops[2 * i]));
+            bits += ops[2 * i + 1];
         }
+        state.ResumeTiming();
+        run_bitops(bitmap.data(), ops.data(), kOps);
         keep_buffer(bitmap.data());
-        bits += count;
     }
     state.SetItemsProcessed(static_cast<int64_t>(bits));
 }

@@ -54,16 +54,17 @@ uint32_t FlipBitRun2(void* params) {
     return 0;
 }
 
-namespace {
-
-// Operation i: i mod 3 = 0 sets, 1 clears, 2 flips.
-void do_bitop(uint32_t* bitmap, uint32_t i, uint32_t first, uint32_t count) {
-    switch (i % 3) {
-        case 0: ToggleBitRun(bitmap, first, count, 1); break;
-        case 1: ToggleBitRun(bitmap, first, count, 0); break;
-        default: FlipBitRun(bitmap, first, count); break;
+void run_bitops(uint32_t* bitmap, const uint32_t* ops, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+        switch (i % 3) {
+            case 0: ToggleBitRun(bitmap, ops[2 * i], ops[2 * i + 1], 1); break;
+            case 1: ToggleBitRun(bitmap, ops[2 * i], ops[2 * i + 1], 0); break;
+            default: FlipBitRun(bitmap, ops[2 * i], ops[2 * i + 1]); break;
+        }
     }
 }
+
+namespace {
 
 // Per-iteration storage from the page allocator: thread tables and one
 // parameter block per operation. All or nothing.
@@ -151,8 +152,7 @@ uint32_t DoBitfieldIteration(uint32_t* bitarraybase, uint32_t* bitoparraybase,
     uint32_t elapsed;
     if (valueyesno == 0) {
         uint32_t start = clock_ticks();
-        for (uint32_t i = 0; i < bitoparraysize; ++i)
-            do_bitop(bitarraybase, i, bitoparraybase[2 * i], bitoparraybase[2 * i + 1]);
+        run_bitops(bitarraybase, bitoparraybase, bitoparraysize);
         elapsed = clock_ticks() - start;
     } else {
         elapsed = run_bitop_workers(bitarraybase, bitoparraybase, bitoparraysize, &t);

@@ -38,6 +38,10 @@ uint32_t DoBitops();
 uint32_t DoBitfieldIteration(uint32_t* bitarraybase, uint32_t* bitoparraybase,
                              uint32_t bitoparraysize, uint32_t* nbitops);
 
+// The single-threaded timed work: operation i of ops (first bit, bit count
+// pairs) sets, clears or flips as i mod 3 is 0, 1 or 2.
+void run_bitops(uint32_t* bitmap, const uint32_t* ops, uint32_t n);
+
 // Sets (val != 0) or clears (val == 0) bits bit_addr .. bit_addr + nbits - 1.
 void ToggleBitRun(uint32_t* bitmap, uint32_t bit_addr, uint32_t nbits, uint32_t val);
 // Inverts bits bit_addr .. bit_addr + nbits - 1.
