@@ -103,3 +103,12 @@ extern "C" const char* __tsan_default_suppressions() {
            "called_from_lib:libQt6Core.so.6\n";
 }
 #endif
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig and libdbus (used by Qt on a desktop) keep allocations they
+// never free; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so.1\n"
+           "leak:libdbus-1.so.3\n";
+}
+#endif
