@@ -105,7 +105,7 @@ void on_size(plat::Window* hWnd) {
         plat::SetScrollRange(hWndClient, plat::Bar::Horizontal, 0, nHMax, false);
         plat::SetScrollPos(hWndClient, plat::Bar::Horizontal, nHPos, true);
     }
-    if (listboxactive == 1 && hWndList != nullptr) plat::MoveWindow(hWndList, nXClnt / 2, 0, nXClnt / 2, nYClnt / 4, true);
+    if (listboxactive == 1) place_known_results_list(nXClnt, nYClnt);
 }
 
 void on_close(plat::Window* hWnd) {

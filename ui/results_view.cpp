@@ -132,7 +132,7 @@ long NewProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t 
             return 0;
         case plat::Msg::DropFiles: {
             const auto* files = reinterpret_cast<const std::vector<std::string>*>(lParam);
-            if (files != nullptr && !files->empty()) open_dropped_file(files->front().c_str());
+            if (files != nullptr && !files->empty()) open_dropped_file_on(hWnd, files->front().c_str());
             return 0;
         }
         default:

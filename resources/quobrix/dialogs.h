@@ -1,0 +1,12 @@
+// Dialog resources of the program.
+#pragma once
+#include "plat/dialog.h"
+
+// "PREFERENCES": the SMTP server, the sender and the two test switches.
+extern const plat::DialogResource kPreferencesDialog;
+
+// Control ids of the preferences dialog.
+enum PreferencesId {
+    IDC_PREF_SERVER = 10, IDC_PREF_MULTI_YES = 11, IDC_PREF_SENDER = 12, IDC_PREF_MULTI_NO = 13,
+    IDC_PREF_LONG_NO = 14, IDC_PREF_LONG_YES = 15, IDC_OK = 1, IDC_CANCEL = 2, IDC_HELP = 9,
+};

@@ -1,0 +1,26 @@
+#include "resources/quobrix/dialogs.h"
+
+namespace {
+using plat::ControlKind;
+
+// Labels have no size of their own: each reaches to the control at its right.
+const plat::DialogItem kItems[] = {
+    {ControlKind::Label, -1, "SMTP Server:", 12, 27, 58, 8, 0},
+    {ControlKind::Edit, IDC_PREF_SERVER, "", 71, 25, 167, 11, 0},
+    {ControlKind::Label, -1, "E-mail Address:", 12, 46, 58, 8, 0},
+    {ControlKind::Edit, IDC_PREF_SENDER, "", 71, 44, 167, 11, 0},
+    {ControlKind::Label, -1, "Multi - Thread Test On:", 12, 67, 89, 8, 0},
+    {ControlKind::AutoRadioButton, IDC_PREF_MULTI_YES, "Yes", 148, 66, 30, 12, plat::kCtlGroup},
+    {ControlKind::AutoRadioButton, IDC_PREF_MULTI_NO, "No", 102, 66, 30, 12, 0},
+    {ControlKind::Label, -1, "Long Test on:  ", 12, 85, 89, 8, 0},
+    {ControlKind::AutoRadioButton, IDC_PREF_LONG_YES, "Yes", 148, 82, 30, 12, plat::kCtlGroup},
+    {ControlKind::AutoRadioButton, IDC_PREF_LONG_NO, "No", 102, 82, 30, 12, 0},
+    {ControlKind::DefPushButton, IDC_OK, "OK", 11, 122, 50, 14, 0},
+    {ControlKind::PushButton, IDC_CANCEL, "Cancel", 84, 122, 50, 14, 0},
+    {ControlKind::PushButton, IDC_HELP, "Help", 157, 122, 50, 14, 0},
+};
+}  // namespace
+
+const plat::DialogResource kPreferencesDialog = {
+    "PREFERENCES", "Preferences", "MS Sans Serif", 8, 250, 144, kItems, sizeof kItems / sizeof kItems[0],
+};

@@ -1,0 +1,217 @@
+#include "ui/file_commands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/memory.h"
+#include "core/results_log.h"
+#include "plat/filedialog.h"
+#include "plat/menu.h"
+#include "resources/quobrix/menu.h"
+#include "ui/commands.h"
+#include "ui/frame.h"
+#include "ui/result_file.h"
+#include "ui/results_view.h"
+
+std::FILE* theFile = nullptr;
+std::FILE* theFile2 = nullptr;
+char FileName[512] = "";
+char FileName2[512] = "";
+int filetest = 0;
+
+namespace {
+
+void copy_path(char (&dst)[512], const char* src) {
+    std::strncpy(dst, src, sizeof dst - 1);
+    dst[sizeof dst - 1] = '\0';
+}
+
+void file_box(plat::Window* owner, const char* text) {
+    plat::MessageBox(owner, text, "File Exception", plat::Icon::Exclamation);
+}
+
+plat::FileDialogRequest result_file_dialog(bool save) {
+    plat::FileDialogRequest r;
+    r.owner = hGlobalWnd;
+    r.save = save;
+    r.title = save ? "File Save" : "File Open";
+    r.filters = {{"Benchmark Files (*.BMF)", "*.BMF"}, {"ALL FILES (*.*)", "*.*"}};
+    r.filterIndex = 1;
+    r.defaultExtension = "*";
+    r.flags = save ? plat::kFileHideReadOnly | plat::kFilePathMustExist
+                   : plat::kFileHideReadOnly | plat::kFilePathMustExist | plat::kFileMustExist;
+    r.bufferSize = 512;
+    return r;
+}
+
+void show_caption(plat::Window* view) {
+    plat::SetWindowText(view, CurrentFile);
+    plat::ShowWindow(view, plat::Show::Normal);
+    plat::UpdateWindow(view);
+}
+
+// Opens the file for reading and writing as the result file is kept; one
+// that may only be read is still shown (it is never written through this
+// handle). Only regular files: a directory, a device or a pipe is no
+// result file and could block or never end.
+std::FILE* open_existing(const char* path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    std::FILE* f = std::fopen(path, "r+b");
+    if (f == nullptr && (errno == EACCES || errno == EROFS || errno == EPERM)) f = std::fopen(path, "rb");
+    return f;
+}
+
+// Opens FileName and replaces the log with its lines. The log and the
+// document stay as they were when the file cannot be read whole.
+void open_result_file(plat::Window* view, plat::Window* failOwner) {
+    std::FILE* f = open_existing(FileName);
+    if (f == nullptr) {
+        file_box(failOwner, "Could not open the file.");
+        return;
+    }
+    char* bytes = nullptr;
+    size_t size = 0;
+    int rc = read_whole_file(f, &bytes, &size);
+    if (rc != kReadOk) {
+        std::fclose(f);
+        file_box(failOwner, rc == kReadTooLarge ? "The file is too large to be a result file." : "Could not open the file.");
+        return;
+    }
+    // The earlier result file would otherwise stay open for good.
+    if (theFile != nullptr) std::fclose(theFile);
+    theFile = f;
+    empty_log_lines();
+    plat::InvalidateRect(view, nullptr, true);
+    plat::UpdateWindow(view);
+    isnew = 0;
+    copy_path(CurrentFile, FileName);
+    show_caption(view);
+    append_result_lines(view, bytes, size);
+    int err = 0;
+    FreeMemory(bytes, &err);
+    enable_item(IDM_SAVE, false);
+    for (int id : {IDM_SAVEAS, IDM_PRINT, IDM_MAIL, IDM_CLOSE}) enable_item(id, true);
+}
+
+}  // namespace
+
+void enable_item(int id, bool enabled) {
+    plat::EnableMenuItem(hMenu, id, enabled);
+    plat::DrawMenuBar(hGlobalWnd);
+}
+
+void empty_log_lines() {
+    for (int i = 0; i < num; ++i) szGreeting[i][0] = '\0';
+}
+
+void close_result_files() {
+    if (theFile != nullptr) {
+        std::fclose(theFile);
+        theFile = nullptr;
+        std::memcpy(CurrentFile, oldfile, sizeof CurrentFile);
+    }
+    if (theFile2 != nullptr) {
+        std::fclose(theFile2);
+        theFile2 = nullptr;
+        std::memcpy(CurrentFile, oldfile, sizeof CurrentFile);
+    }
+}
+
+plat::Answer ask_to_save(plat::Window* owner, const char* caption) {
+    if (isnew != 1) return plat::Answer::None;
+    plat::MessageBeep();
+    return plat::MessageBox(owner, "Do you want to save this test?", caption, plat::Icon::Question, plat::Buttons::YesNo);
+}
+
+void open_command(plat::Window* hWnd) {
+    if (ask_to_save(hWnd, "File Exception") == plat::Answer::Yes) {
+        plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_SAVEAS, 0);
+        return;
+    }
+    std::string path;
+    filetest = plat::GetOpenFileName(result_file_dialog(false), &path) ? 1 : 0;
+    if (filetest != 1) return;
+    copy_path(FileName, path.c_str());
+    open_result_file(hWnd, hWnd);
+}
+
+void drop_command(plat::Window* target, const char* path) {
+    // A longer path would be cut and name some other file.
+    if (std::strlen(path) >= sizeof FileName) {
+        file_box(hGlobalWnd, "Could not open the file.");
+        return;
+    }
+    copy_path(FileName, path);
+    if (ask_to_save(target, "File Exception") == plat::Answer::Yes) {
+        plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_SAVEAS, 0);
+        return;
+    }
+    open_result_file(hWndClient, hGlobalWnd);
+}
+
+void save_command(plat::Window* hWnd) {
+    std::string path;
+    filetest = plat::GetSaveFileName(result_file_dialog(true), &path) ? 1 : 0;
+    if (filetest != 1) return;
+    copy_path(FileName2, path.c_str());
+    // A new file first; an existing one is replaced only when the user says so.
+    std::FILE* f = std::fopen(FileName2, "wbx");
+    if (f == nullptr) {
+        if (errno != EEXIST) {
+            file_box(hWnd, "Error Writing file!");
+            return;
+        }
+        plat::Answer a = plat::MessageBox(hWnd, "File Already Exists!  Overwrite?", "File Exception", plat::Icon::Question,
+                                          plat::Buttons::YesNo);
+        if (a != plat::Answer::Yes) return;
+        f = std::fopen(FileName2, "wb");
+        if (f == nullptr) {
+            file_box(hWnd, "Error Writing file!");
+            return;
+        }
+    }
+    if (write_log_lines(f, nEnd) != 0) {
+        // Not saved: the results still count as unsaved.
+        std::fclose(f);
+        file_box(hWnd, "Error Writing file!");
+        return;
+    }
+    if (theFile != nullptr) {
+        std::fclose(theFile);
+        theFile = nullptr;
+    }
+    if (theFile2 != nullptr) std::fclose(theFile2);
+    theFile2 = f;
+    isnew = 0;
+    copy_path(CurrentFile, FileName2);
+    show_caption(hWnd);
+    enable_item(IDM_SAVE, false);
+    enable_item(IDM_CLOSE, true);
+}
+
+void close_command(plat::Window* hWnd) {
+    if (theFile == nullptr && theFile2 == nullptr) {
+        file_box(hWnd, "No opened file handles.");
+        return;
+    }
+    if (theFile != nullptr) {
+        std::fclose(theFile);
+        theFile = nullptr;
+        std::memcpy(CurrentFile, oldfile, sizeof CurrentFile);
+        empty_log_lines();
+    }
+    if (theFile2 != nullptr) {
+        std::fclose(theFile2);
+        theFile2 = nullptr;
+        std::memcpy(CurrentFile, oldfile, sizeof CurrentFile);
+        empty_log_lines();
+    }
+    plat::InvalidateRect(hWnd, nullptr, true);
+    plat::SetWindowText(hWnd, szTitle);
+    plat::ShowWindow(hWnd, plat::Show::Normal);
+    plat::UpdateWindow(hWnd);
+    for (int id : {IDM_SAVE, IDM_SAVEAS, IDM_PRINT, IDM_MAIL, IDM_CLOSE}) enable_item(id, false);
+}

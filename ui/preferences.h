@@ -1,0 +1,13 @@
+// The preferences dialog: edits the four settings and stores them on OK.
+#pragma once
+#include <cstdint>
+
+#include "plat/dialog.h"
+
+extern plat::Dialog* hPref;   // the preferences dialog opened last
+extern char theserver[100];   // the server field, copied whenever it reports
+extern char theusername[100]; // the e-mail address field, likewise
+
+long PrefFunc(plat::Dialog* hWnd, plat::DlgMsg wCmd, uintptr_t wParam, intptr_t lParam);
+// File, Preferences: a new modeless dialog owned by the frame.
+void open_preferences();
