@@ -4,9 +4,9 @@
 
 #include "core/failures.h"
 #include "core/memory.h"
+#include "core/harness.h"
 #include "core/random.h"
 #include "core/sink.h"
-#include "core/harness.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
 #include "kernels/accum_ticks.h"
