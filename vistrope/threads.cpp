@@ -31,7 +31,9 @@ std::atomic<int> iRandSeed{0};
 std::atomic<int> iSender{0};
 std::atomic<uint32_t> start1{0}, start3{0};
 
-TIMES times = {};
+namespace video_record {
+TIMES times = {};  // see videolink/times.h
+}
 
 plat::Pipe* hPipeRead = nullptr;
 plat::Thread* pipeThread = nullptr;
