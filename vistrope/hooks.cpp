@@ -1,5 +1,6 @@
 #include "vistrope/hooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,9 +18,18 @@ std::string shots_dir;
 int close_at = -1;
 int last_traced = -1;
 
+void trace(const std::string& line) {
+    if (trace_file.empty()) return;
+    if (FILE* f = std::fopen(trace_file.c_str(), "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
 plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
     std::fprintf(stderr, "vistrope: %s: %s\n", r.caption.c_str(), r.text.c_str());
     std::fflush(stderr);
+    trace("box \"" + r.caption + "\" \"" + r.text + "\"");
     return plat::DefaultAnswer(r);
 }
 
@@ -33,20 +43,26 @@ void read_hooks() {
     if (!plat::GetEnv("QBX_BATCH").empty()) plat::SetMessageBoxHandler(box_to_stderr);
 }
 
-void hook_stage_entered(int stage) {
+void hook_stage_entered(int stage, plat::Window* hwnd) {
     if (stage == last_traced) return;
     last_traced = stage;
     if (!trace_file.empty()) {
-        if (FILE* f = std::fopen(trace_file.c_str(), "a")) {
-            std::fprintf(f, "stage %d at %u ms: title \"%s\" elapsed %d %d %d %d %d %d counts %d %d\n", stage,
-                         plat::ClockMs(), plat::GetWindowText(hwndParent).c_str(), times.elapsed1, times.elapsed2,
-                         times.elapsed3, times.elapsed4, times.elapsed5, times.elapsed6, times.rectcount1,
-                         times.rectcount2);
-            std::fclose(f);
-        }
+        int fewest = iRectCount[0].load();
+        for (const auto& c : iRectCount) fewest = std::min(fewest, c.load());
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "stage %d at %u ms: title \"%s\" elapsed %d %d %d %d %d %d counts %d %d fewest %d command %d",
+                      stage, plat::ClockMs(), plat::GetWindowText(hwnd).c_str(), times.elapsed1,
+                      times.elapsed2, times.elapsed3, times.elapsed4, times.elapsed5, times.elapsed6,
+                      times.rectcount1, times.rectcount2, fewest, count.load());
+        trace(line);
     }
-    if (stage == close_at) plat::PostMessage(hwndParent, plat::Msg::Close, 0, 0);
+    if (stage == close_at) plat::PostMessage(hwnd, plat::Msg::Close, 0, 0);
 }
+
+void hook_note(const char* text) { trace(text); }
+
+bool tracing() { return !trace_file.empty(); }
 
 bool shots_wanted() { return !shots_dir.empty(); }
 

@@ -13,7 +13,10 @@
 
 void read_hooks();
 // On entering `stage` (user-interface thread).
-void hook_stage_entered(int stage);
+void hook_stage_entered(int stage, plat::Window* hwnd);
 // A picture of the main window for stage `stage` (any thread).
 void hook_shot(int stage);
 bool shots_wanted();
+bool tracing();
+// A line of its own in the trace (any thread).
+void hook_note(const char* text);

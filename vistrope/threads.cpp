@@ -199,7 +199,7 @@ void Main_OnSize(plat::Window* hwnd, int, int cxClient, int cyClient) {
     nXClnt = cxClient;
     nYClnt = cyClient;
     const int stage = GlobalWindowSize.load();
-    hook_stage_entered(stage);
+    hook_stage_entered(stage, hwnd);
     switch (stage) {
         case 0:
             stage0_columns(cxClient, cyClient);

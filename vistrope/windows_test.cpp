@@ -2,6 +2,7 @@
 // created one by one from this thread and destroyed again, the whole stack
 // shown and repainted, newest first, at every step.
 #include <cstdio>
+#include <string>
 
 #include "plat/clock.h"
 #include "vistrope/frame.h"
@@ -43,6 +44,7 @@ uint32_t WindwDraw(void*) {
         for (int j = i; j >= 0; --j) show_and_update(hwnds[j]);
     }
     hook_shot(6);
+    if (tracing() && plat::IsWindow(hwnds[99])) hook_note(("newest \"" + plat::GetWindowText(hwnds[99]) + "\"").c_str());
     for (int i = 99; i >= 0; --i) {
         for (int j = i; j >= 0; --j) show_and_update(hwnds[j]);
         plat::DestroyWindow(hwnds[i]);

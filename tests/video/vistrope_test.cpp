@@ -1,0 +1,212 @@
+// The real vistrope in a second process over the real socket: the stage
+// order and titles, the counts, the command words, a close by the user in
+// every stage, and a start by hand. vistrope's trace file tells what it
+// did; quobrix's side is the real video link or the layer's pipe.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "children.h"
+#include "plat/environment.h"
+#include "plat/error.h"
+#include "plat/pipe.h"
+#include "plat/process.h"
+#include "support/msgbox_recorder.h"
+#include "videolink/times.h"
+#include "videolink/vidtest.h"
+
+namespace {
+
+const char* const kPipe = "\\\\.\\pipe\\qbxpipe";
+namespace fs = std::filesystem;
+
+struct Stage {
+    int stage = -1;
+    std::string title;
+    int elapsed[6] = {};
+    int rectcount1 = 0, rectcount2 = 0, fewest = 0, command = 0;
+};
+
+struct Trace {
+    std::vector<Stage> stages;
+    std::vector<std::string> boxes;  // "caption: text"
+    std::string newest;              // title of the last window of test 5
+};
+
+std::string quoted(std::istringstream& in) {
+    std::string word, out;
+    in >> std::ws;
+    std::getline(in, out, '"');
+    std::getline(in, out, '"');
+    return out;
+}
+
+Trace read_trace(const std::string& path) {
+    Trace t;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string word;
+        ls >> word;
+        if (word == "stage") {
+            Stage s;
+            std::string skip;
+            ls >> s.stage >> skip >> skip >> skip >> skip;  // at N ms: title
+            s.title = quoted(ls);
+            ls >> skip;
+            for (int& e : s.elapsed) ls >> e;
+            ls >> skip >> s.rectcount1 >> s.rectcount2 >> skip >> s.fewest >> skip >> s.command;
+            t.stages.push_back(s);
+        } else if (word == "box") {
+            std::string caption = quoted(ls);
+            t.boxes.push_back(caption + ": " + quoted(ls));
+        } else if (word == "newest") {
+            t.newest = quoted(ls);
+        }
+    }
+    return t;
+}
+
+const char* const kTitles[7] = {"QUOBRIX Figure Drawing Test",    "QUOBRIX Figure Drawing Test",
+                                "QUOBRIX Font Scrolling Test",    "QUOBRIX Line/Arc Drawing Test",
+                                "QUOBRIX BMP drawing Test",       "QUOBRIX Window Invocation Test",
+                                "QUOBRIX 3-D Render Test"};
+
+class Vistrope : public testing::Test {
+protected:
+    void SetUp() override {
+        trace_ = (fs::path(plat::GetEnv("QBX_TEST_DIR")) / "vistrope.trace").string();
+        fs::remove(trace_);
+        plat::SetEnv("QBX_VISTROPE_TRACE", trace_);
+        // Nobody answers vistrope's boxes here: they go to its trace.
+        plat::SetEnv("QBX_BATCH", "1");
+        set_video_program(VISTROPE);
+        qbxtest::TakeMessageBoxes();
+    }
+    void TearDown() override {
+        plat::UnsetEnv("QBX_VISTROPE_TRACE");
+        plat::UnsetEnv("QBX_VISTROPE_CLOSE_AT");
+        set_video_program(nullptr);
+        if (HasFailure()) {
+            std::ifstream in(trace_);
+            std::cerr << "vistrope's trace:\n" << in.rdbuf();
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(plat::PipePath(kPipe))));
+        EXPECT_EQ(count_children(), 0);
+    }
+    std::string trace_;
+};
+
+// The stages a run went through: in order, each entered once with its title
+// (stage 1's notification comes before its layout, so it still has test 1's).
+void expect_stages_in_order(const Trace& t, int last) {
+    ASSERT_EQ(static_cast<int>(t.stages.size()), last + 1);
+    for (int k = 0; k <= last; ++k) {
+        EXPECT_EQ(t.stages[k].stage, k);
+        if (k > 0) {
+            EXPECT_EQ(t.stages[k].title, kTitles[k - 1]) << "stage " << k;
+        }
+    }
+}
+
+TEST_F(Vistrope, StandardRunGoesThroughTheFiveTestsInOrder) {
+    StartProcess();
+    Trace t = read_trace(trace_);
+    // Until the 3-D test exists, stage 6 ends the program without a record.
+    expect_stages_in_order(t, 6);
+    ASSERT_EQ(t.stages.size(), 7u);
+    const Stage& s6 = t.stages[6];
+    for (int i = 0; i < 5; ++i) EXPECT_GT(s6.elapsed[i], 0) << "test " << i + 1;
+    EXPECT_EQ(s6.command, 0);
+    EXPECT_EQ(s6.rectcount1 % 3, 0);
+    EXPECT_GE(s6.rectcount1, 4 * 1200);
+    EXPECT_GE(s6.rectcount2, 2200);
+    EXPECT_GE(t.stages[1].fewest, 600) << "the grid comes at the first threshold";
+    EXPECT_EQ(t.newest, "Window #100");
+    EXPECT_TRUE(t.boxes.empty());
+    if (times.elapsed1 != 0) {
+        // The whole record came: it is what vistrope measured.
+        EXPECT_EQ(times.rectcount1, s6.rectcount1);
+        EXPECT_EQ(times.rectcount2, s6.rectcount2);
+        EXPECT_GT(times.elapsed6, 0);
+    } else {
+        auto boxes = qbxtest::TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Bad Read Handle!");
+    }
+}
+
+// The user closes vistrope's window in a stage: it ends at once, writes
+// nothing, and quobrix reports a broken read with no record.
+TEST_F(Vistrope, ClosedByTheUserInEachStage) {
+    for (int stage = 0; stage <= 6; ++stage) {
+        SCOPED_TRACE(stage);
+        fs::remove(trace_);
+        plat::SetEnv("QBX_VISTROPE_CLOSE_AT", std::to_string(stage));
+        StartProcess();
+        EXPECT_EQ(times.elapsed1, 0);
+        EXPECT_EQ(times.rectcount1, 0);
+        auto boxes = qbxtest::TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Bad Read Handle!");
+        Trace t = read_trace(trace_);
+        ASSERT_FALSE(t.stages.empty());
+        EXPECT_EQ(t.stages.back().stage, stage) << "no test after the close";
+    }
+}
+
+// quobrix only sends 0; the protocol also has 1 (long thresholds) and
+// ignores other words.
+TEST_F(Vistrope, CommandWordsOtherThanZeroOrOneAreIgnoredAndOneRunsLong) {
+    plat::SetEnv("QBX_VISTROPE_CLOSE_AT", "3");
+    plat::Pipe* server = plat::CreatePipeServer(kPipe);
+    ASSERT_NE(server, nullptr);
+    plat::Process* child = plat::SpawnProcess(VISTROPE, {});
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(plat::ConnectPipe(server, child, 30000));
+    const unsigned char words[] = {7, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0};
+    ASSERT_TRUE(plat::WritePipe(server, words, sizeof words, nullptr));
+    char rec[32];
+    size_t got = 0;
+    EXPECT_FALSE(plat::ReadPipe(server, rec, sizeof rec, &got, child, 120000));
+    EXPECT_EQ(plat::GetLastError(), plat::kErrBrokenPipe) << "closed in stage 3: nothing written";
+    EXPECT_EQ(plat::WaitForProcess(child, 10000), plat::WaitResult::Signaled);
+    plat::CloseProcess(child);
+    plat::ClosePipe(server);
+
+    Trace t = read_trace(trace_);
+    expect_stages_in_order(t, 3);
+    ASSERT_EQ(t.stages.size(), 4u);
+    EXPECT_EQ(t.stages[3].command, 1);
+    EXPECT_GE(t.stages[1].fewest, 6000) << "long run: the grid at 6000";
+    EXPECT_GE(t.stages[2].rectcount1, 4 * 12000) << "long run: the end at 12000";
+    EXPECT_TRUE(t.boxes.empty());
+}
+
+// Started by hand, without quobrix: the pipe cannot be opened, the tests
+// still run with the standard thresholds.
+TEST_F(Vistrope, StartedByHandRunsTheTestsWithTheStandardThresholds) {
+    plat::SetEnv("QBX_VISTROPE_CLOSE_AT", "3");
+    plat::Process* child = plat::SpawnProcess(VISTROPE, {});
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(plat::WaitForProcess(child, 120000), plat::WaitResult::Signaled);
+    EXPECT_EQ(plat::ProcessExitCode(child), 0);
+    plat::CloseProcess(child);
+    Trace t = read_trace(trace_);
+    ASSERT_EQ(t.boxes.size(), 1u);
+    EXPECT_EQ(t.boxes[0], "Exception: Could not open file for read");
+    expect_stages_in_order(t, 3);
+    ASSERT_EQ(t.stages.size(), 4u);
+    EXPECT_EQ(t.stages[3].command, 0);
+    EXPECT_GE(t.stages[2].fewest, 1200);
+    EXPECT_LT(t.stages[2].fewest, 6000) << "standard thresholds: the end when the last window has 1200";
+}
+
+}  // namespace
