@@ -2,6 +2,7 @@
 // the offscreen platform when there is no display, the old face names, and
 // the hook that lets queued user-interface requests wake the event loop.
 #include "plat/app.h"
+#include "plat/instance.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -68,8 +69,17 @@ void RegisterFaceSubstitutions() {
 bool InitApp(int& argc, char** argv, const AppOptions& options) {
     if (g_app) return true;
     const char* platform = PlatformFor(options);
-    const bool wantDisplay = !platform || std::strcmp(platform, "offscreen") != 0;
+    // The offscreen platform chosen by the user (QT_QPA_PLATFORM) is as good
+    // as a display: only a display that was wanted and could not be opened fails.
+    const char* chosen = platform ? platform : std::getenv("QT_QPA_PLATFORM");
+    const bool wantDisplay = !chosen || std::strcmp(chosen, "offscreen") != 0;
     if (platform) setenv("QT_QPA_PLATFORM", platform, 1);
+    // Qt wants a runtime directory too; give it the layer's private one
+    // rather than let it warn and pick its own.
+    if (!Set("XDG_RUNTIME_DIR")) {
+        const std::string dir = RuntimeDir();
+        if (!dir.empty()) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
     MarkUiThread();
     g_app = new QApplication(argc, argv);
     g_headless = QGuiApplication::platformName() == QLatin1String("offscreen");
