@@ -12,8 +12,11 @@ const char* const kBatchUsage =
     "  --long | --short            long or short test (default: preferences)\n"
     "  --drive PATH                test the drive holding PATH (repeatable)\n"
     "  --out FILE                  also save the results log as a result file\n"
+    "  --open FILE                 print a result file's lines as the log holds them\n"
+    "                              (run no tests; with --out, save them again)\n"
     "  --help                      this text\n"
-    "Exit status: 0 the run finished, 1 it ended early, 2 usage error.\n";
+    "Exit status: 0 the run finished (or the file was read), 1 it ended early\n"
+    "(or the file could not be read), 2 usage error.\n";
 
 BatchOptions parse_batch_options(int argc, char** argv) {
     BatchOptions o;
@@ -44,6 +47,10 @@ BatchOptions parse_batch_options(int argc, char** argv) {
             const char* v = value("--out");
             if (v == nullptr) break;
             o.outFile = v;
+        } else if (std::strcmp(a, "--open") == 0) {
+            const char* v = value("--open");
+            if (v == nullptr) break;
+            o.openFile = v;
         } else if (std::strcmp(a, "--drive") == 0) {
             const char* v = value("--drive");
             if (v == nullptr) break;
@@ -54,6 +61,8 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         }
     }
     if (o.error.empty() && !o.batch && !o.help && argc > 1) o.error = "options need --batch";
+    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty();
+    if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
     return o;
 }
 std::vector<std::string> batch_drive_requests;

@@ -10,6 +10,7 @@ struct BatchOptions {
     int multi = -1;      // -1: the stored setting
     int longTest = -1;
     std::string outFile;
+    std::string openFile;  // --open: print this result file's lines instead of running tests
     std::vector<std::string> drives;
     std::string error;   // non-empty: a usage error
 };

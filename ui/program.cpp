@@ -7,11 +7,13 @@
 #include "core/results_log.h"
 #include "disk/disktest.h"
 #include "plat/app.h"
+#include "plat/filedialog.h"
 #include "plat/msgbox.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
 #include "ui/batch_options.h"
 #include "ui/commands.h"
+#include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/result_file.h"
 
@@ -29,12 +31,29 @@ plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
     return plat::DefaultAnswer(r);
 }
 
+// --open: the file's lines as the log holds them after File, Open.
+int print_result_file(const BatchOptions& o) {
+    set_log_listener(print_line);
+    open_dropped_file(o.openFile.c_str());
+    set_log_listener(nullptr);
+    int status = theFile != nullptr ? 0 : 1;
+    if (status == 0 && !o.outFile.empty() && write_result_lines(o.outFile.c_str(), 0, num) != 0) {
+        std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
+        status = 1;
+    }
+    plat::DestroyWindow(hGlobalWnd);
+    return status;
+}
+
 int run_batch(const BatchOptions& o) {
     plat::SetMessageBoxHandler(box_to_stderr);
+    // No one is there to answer a file dialog.
+    plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
     if (!Init(false)) {
         std::fprintf(stderr, "quobrix: the main window could not be created\n");
         return 1;
     }
+    if (!o.openFile.empty()) return print_result_file(o);
     batch_drive_requests = o.drives;
     // A drive asked for by path must be one the disk test can measure.
     for (const std::string& path : o.drives) {
