@@ -124,6 +124,8 @@ void place_known_results_list(int clientWidth, int clientHeight) {
     plat::ListBoxResetContent(hWndList);
     for (const char* row : scores) plat::ListBoxAddString(hWndList, row);
     plat::ListBoxSetCurSel(hWndList, 2);
+    // The details follow the new selection now rather than at the next tick.
+    if (plat::IsWindow(hListBox)) plat::InvalidateRect(hListBox, nullptr, true);
 }
 
 long ResultsProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t lParam) {

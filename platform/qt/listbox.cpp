@@ -115,7 +115,6 @@ Window* create_on_ui(const CreateParams& p, uint32_t listStyle) {
     auto* list = new QListWidget(impl->surface);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFrameShape(QFrame::NoFrame);
-    list->setUniformItemSizes(true);
     list->setItemDelegate(new RowDelegate((listStyle & kListUseTabStops) != 0, list));
     list->setVerticalScrollBarPolicy((p.style & kStyleVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     list->setHorizontalScrollBarPolicy((p.style & kStyleHScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

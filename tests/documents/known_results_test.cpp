@@ -165,7 +165,7 @@ TEST_F(KnownResults, BothWindowsOpenOnTheRightHalfWithTheFirstMachineChosen) {
     ASSERT_EQ(plat::ListBoxGetCount(hWndList), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(plat::ListBoxGetText(hWndList, i), scores[i]);
     EXPECT_EQ(plat::ListBoxGetCurSel(hWndList), 2);
-    repaint(hListBox);
+    // Shown right away, not only at the next tick of the timer.
     EXPECT_EQ(lastm, 2);
     EXPECT_GT(ink(hListBox, 0, 200), 0);
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
