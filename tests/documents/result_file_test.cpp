@@ -257,6 +257,18 @@ TEST_F(ResultFiles, TargetsThatCannotBeWritten) {
     }
 }
 
+TEST_F(ResultFiles, SavingIntoADirectoryThatRefusesNewFiles) {
+    if (docfix::PermissionsAreIgnored()) GTEST_SKIP() << "permission bits do not apply to this user";
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    docfix::SetUnsavedLog({"unsaved"});
+    save_as(dir / "locked" / "x.BMF");
+    fs::permissions(dir / "locked", fs::perms::owner_all, fs::perm_options::replace);
+    expect_one_box("Error Writing file!", "File Exception", plat::Icon::Exclamation, hWndClient);
+    EXPECT_FALSE(fs::exists(dir / "locked" / "x.BMF"));
+    EXPECT_EQ(isnew, 1);
+}
+
 TEST_F(ResultFiles, DroppedFilesOpenTheFirstOne) {
     WriteBytes(dir / "d1.BMF", "first\r\n");
     WriteBytes(dir / "d2.BMF", "second\r\n");
