@@ -24,8 +24,10 @@ int filetest = 0;
 namespace {
 
 void copy_path(char (&dst)[512], const char* src) {
-    std::strncpy(dst, src, sizeof dst - 1);
-    dst[sizeof dst - 1] = '\0';
+    size_t n = std::strlen(src);
+    if (n > sizeof dst - 1) n = sizeof dst - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
 void file_box(plat::Window* owner, const char* text) {
