@@ -30,9 +30,9 @@ bool DrawText(DrawContext* dc, int x, int y, const std::string& text, const Rect
         // An opaque background covers the text cell only, never the whole
         // clipping rectangle: lines drawn one below the other must not erase
         // each other.
-        if (dc->bkMode == BkMode::Opaque) {
-            p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), dc->bkColor);
-        }
+        // Qt fills the cell itself in opaque mode (set up by DrawOn), which
+        // saves laying the text out twice.
+        p.setBackground(dc->bkColor);
         p.setFont(font);
         p.setPen(dc->textColor);
         p.drawText(QPoint(0, fm.ascent()), s);
