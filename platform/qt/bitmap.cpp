@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,12 @@ int BmpBitsPerPixel(const unsigned char* data, size_t size) {
 }
 
 }  // namespace
+
+QImage ResourceImage(const std::string& name) {
+    std::unique_ptr<Bitmap> b(LoadBitmapResource(name));
+    return b ? b->image : QImage();
+}
+
 }  // namespace qt
 
 bool RegisterBitmapResource(const std::string& name, const void* data, size_t size) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPen>
 
+#include <string>
 #include <vector>
 
 #include "plat/draw.h"
@@ -42,6 +43,8 @@ struct Palette {
 
 namespace qt {
 Palette* DefaultPalette();
+// The picture registered under `name` (RegisterBitmapResource); null if none.
+QImage ResourceImage(const std::string& name);
 inline QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 }  // namespace qt
 

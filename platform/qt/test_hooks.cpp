@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QIcon>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QUrl>
@@ -89,6 +90,13 @@ bool ClickCloseBox(Window* w) {
         if (!impl || !impl->outer) return false;
         impl->outer->close();
         return true;
+    });
+}
+
+bool HasWindowIcon(Window* w) {
+    return qt::OnUi(false, [&] {
+        auto impl = qt::Lookup(w);
+        return impl && impl->outer && !impl->outer->windowIcon().isNull();
     });
 }
 

@@ -23,6 +23,9 @@ bool DropFiles(Window* w, const std::vector<std::string>& paths);
 // Clicks the close box of the window's frame (or inner frame).
 bool ClickCloseBox(Window* w);
 
+// Whether the window's frame shows an icon of its own.
+bool HasWindowIcon(Window* w);
+
 // How often the client widget has copied the image to the screen.
 int SurfacePaintCount(Window* w);
 

@@ -1,10 +1,13 @@
 // Creating and destroying windows (always on the user-interface thread).
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
 
+#include "gdi_objects.h"
 #include "menu_impl.h"
 #include "window_impl.h"
 #include "window_widgets.h"
@@ -107,6 +110,11 @@ Window* CreateOnUi(const CreateParams& p) {
         return nullptr;
     }
     impl->outer->setWindowTitle(QString::fromLatin1(p.caption.c_str()));
+    if (!impl->cls.icon.empty()) {
+        // The class's icon, when the program registered a picture under its name.
+        QImage icon = ResourceImage(impl->cls.icon);
+        if (!icon.isNull()) impl->outer->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
     PlaceWindow(impl, p);
     if (parent) parent->children.push_back(handle);
     if (!impl->IsTopLevel()) {

@@ -12,6 +12,7 @@
 #include "platform/qt/test_hooks.h"
 #include "plat/draw.h"
 #include "plat/window.h"
+#include "bmp_builder.h"
 #include "recorder.h"
 
 namespace {
@@ -324,6 +325,22 @@ TEST_F(WindowTest, UserDataAndScreenSizeOverride) {
     EXPECT_EQ(plat::GetScreenSize().cy, 768);
     plat::SetScreenSizeOverride({0, 0});
     EXPECT_EQ(plat::GetScreenSize().cx, natural.cx);
+}
+
+TEST_F(WindowTest, ClassIconComesFromTheRegisteredPicture) {
+    std::vector<uint8_t> bmp = qttest::MakeBmp(2, 2, 24, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}});
+    ASSERT_TRUE(plat::RegisterBitmapResource("QtTestIcon", bmp.data(), bmp.size()));
+    for (const char* icon : {"QtTestIcon", "QtTestNoIcon"}) {
+        plat::WindowClass wc;
+        wc.name = std::string("QtTestIconClass") + icon;
+        wc.proc = &plat::DefWindowProc;
+        wc.icon = icon;
+        ASSERT_TRUE(plat::RegisterWindowClass(wc));
+        plat::Window* w = Make(kFrame, 50, 50, nullptr, wc.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(plat::testhooks::HasWindowIcon(w), std::string(icon) == "QtTestIcon") << icon;
+        plat::DestroyWindow(w);
+    }
 }
 
 TEST_F(WindowTest, DroppedFilesReachOnlyWindowsThatAcceptThem) {
