@@ -38,16 +38,7 @@ bool run_try(int fid, double* rate) {
 }
 
 void open_progress_window(const char* caption) {
-    if (hWndBar != nullptr) return;
-    plat::CreateParams p;
-    p.className = "Scroller";
-    p.caption = caption;
-    p.style = plat::kStylePopup | plat::kStyleCaption;
-    p.x = nXClnt / 4;
-    p.y = nYClnt / 2;
-    p.width = nXClnt / 2;
-    p.height = nYClnt / 10;
-    hWndBar = plat::CreateWindow(p);
+    if (hWndBar == nullptr) create_progress_window(caption);
 }
 
 void update_progress_window(float percent, int fid) {

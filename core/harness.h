@@ -22,6 +22,9 @@ void calc_confidence(const double* scores, double* c_half_interval, double* smea
 int seek_confidence(double* scores, double newscore, double* c_half_interval, double* smean, double* sdev, int iscore);
 double getscore(int fid);
 long ScrollProc(plat::Window* hWnd, plat::Msg message, uintptr_t wParam, intptr_t lParam);
+// Creates the progress window with `caption` (class "Scroller", placed in
+// the middle of the frame's client area) and keeps it in hWndBar.
+void create_progress_window(const char* caption);
 // Destroys the progress window, if there is one.
 void close_progress_window();
 // Copies global_min_seconds into every record's request_secs.

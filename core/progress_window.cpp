@@ -1,6 +1,7 @@
 // The progress window: a bar of the fraction of the suite done.
 #include "core/harness.h"
 #include "plat/draw.h"
+#include "ui/frame.h"
 
 plat::Window* hWndBar = nullptr;
 float globalpercent = 0.0f;
@@ -42,4 +43,16 @@ long ScrollProc(plat::Window* hWnd, plat::Msg message, uintptr_t wParam, intptr_
 void close_progress_window() {
     if (hWndBar != nullptr) plat::DestroyWindow(hWndBar);
     hWndBar = nullptr;
+}
+
+void create_progress_window(const char* caption) {
+    plat::CreateParams p;
+    p.className = "Scroller";
+    p.caption = caption;
+    p.style = plat::kStylePopup | plat::kStyleCaption;
+    p.x = nXClnt / 4;
+    p.y = nYClnt / 2;
+    p.width = nXClnt / 2;
+    p.height = nYClnt / 10;
+    hWndBar = plat::CreateWindow(p);
 }

@@ -17,15 +17,7 @@ namespace {
 void open_progress_window() {
     char caption[kDriveRootSize + 32];
     std::snprintf(caption, sizeof caption, "Testing Drive %s ...", thedrive);
-    plat::CreateParams p;
-    p.className = "Scroller";
-    p.caption = caption;
-    p.style = plat::kStylePopup | plat::kStyleCaption;
-    p.x = nXClnt / 4;
-    p.y = nYClnt / 2;
-    p.width = nXClnt / 2;
-    p.height = nYClnt / 10;
-    hWndBar = plat::CreateWindow(p);
+    create_progress_window(caption);
 }
 
 void repaint_progress_window() {

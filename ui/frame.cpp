@@ -42,6 +42,19 @@ void compute_scroll_limits(int clientWidth, int clientHeight, int lineHeight, in
     *hmax = h > 0 ? h : 0;
 }
 
+bool measure_char_metrics(plat::Window* hWnd, CharMetrics* m) {
+    plat::DrawContext* dc = plat::GetDC(hWnd);
+    if (dc == nullptr) return false;
+    plat::TextMetrics tm = plat::GetTextMetrics(dc);
+    plat::ReleaseDC(hWnd, dc);
+    m->xchar = tm.aveCharWidth;
+    m->ychar = tm.height + tm.externalLeading;
+    // A capital is half as wide again in a variable-pitch font.
+    m->caps = (tm.variablePitch ? 3 : 2) * m->xchar / 2;
+    m->maxwidth = 60 * m->xchar + 18 * m->caps;
+    return true;
+}
+
 namespace {
 
 void copy_string(char* dst, size_t size, const char* src) {
@@ -50,14 +63,12 @@ void copy_string(char* dst, size_t size, const char* src) {
 }
 
 void measure_font(plat::Window* hWnd) {
-    plat::DrawContext* dc = plat::GetDC(hWnd);
-    if (dc == nullptr) return;
-    plat::TextMetrics tm = plat::GetTextMetrics(dc);
-    plat::ReleaseDC(hWnd, dc);
-    nXChar = tm.aveCharWidth;
-    nYChar = tm.height + tm.externalLeading;
-    nCaps = (tm.variablePitch ? 3 : 2) * nXChar / 2;
-    nMaxWidth = 60 * nXChar + 18 * nCaps;
+    CharMetrics m;
+    if (!measure_char_metrics(hWnd, &m)) return;
+    nXChar = m.xchar;
+    nYChar = m.ychar;
+    nCaps = m.caps;
+    nMaxWidth = m.maxwidth;
 }
 
 long on_create(plat::Window* hWnd) {

@@ -19,6 +19,13 @@ extern char szAppName[10];
 extern char szTitle[20];
 extern char szClassName[15];
 
+// Character metrics of a window's font: average width, line height, capital
+// width and the widest line the views expect.
+struct CharMetrics {
+    int xchar = 0, ychar = 0, caps = 0, maxwidth = 0;
+};
+bool measure_char_metrics(plat::Window* hWnd, CharMetrics* m);
+
 // Frame window procedure.
 long WndProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t lParam);
 // Registers the four window classes; the result of the last registration.

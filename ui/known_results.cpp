@@ -24,14 +24,12 @@ int xclient = 0, yclient = 0;
 int vpos = 0, vmax = 0, hpos = 0, hmax = 0;
 
 void measure_font(plat::Window* hWnd) {
-    plat::DrawContext* dc = plat::GetDC(hWnd);
-    if (dc == nullptr) return;
-    plat::TextMetrics tm = plat::GetTextMetrics(dc);
-    plat::ReleaseDC(hWnd, dc);
-    xchar = tm.aveCharWidth;
-    ychar = tm.height + tm.externalLeading;
-    caps = (tm.variablePitch ? 3 : 2) * xchar / 2;
-    maxwidth = 60 * xchar + 18 * caps;
+    CharMetrics m;
+    if (!measure_char_metrics(hWnd, &m)) return;
+    xchar = m.xchar;
+    ychar = m.ychar;
+    caps = m.caps;
+    maxwidth = m.maxwidth;
 }
 
 void move_to_place(plat::Window* hWnd) {
