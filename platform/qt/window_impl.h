@@ -96,6 +96,9 @@ R OnUi(R fail, F&& f) {
 
 // Message delivery to the procedure (user-interface thread).
 long Deliver(const std::shared_ptr<WindowImpl>& impl, Msg msg, uintptr_t wParam, intptr_t lParam);
+// True while a window procedure runs (it may run inside a widget's own event
+// handler, so widgets must not be deleted under it).
+bool InsideProcedure();
 
 QColor BackgroundColor(Background b);
 

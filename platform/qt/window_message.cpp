@@ -71,8 +71,9 @@ void ProcessPendingEvents() {
     ServeUiRequests();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Widgets of destroyed windows go now, not at the next turn of a loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Widgets of destroyed windows go now rather than at the next turn of a
+    // loop, unless a procedure asked: it may be running inside one of them.
+    if (!qt::InsideProcedure()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace plat

@@ -66,13 +66,22 @@ uint64_t NextActivation() { return ++g_activation; }
 
 bool HaveApp() { return QApplication::instance() != nullptr; }
 
+namespace {
+int g_procedureDepth = 0;  // user-interface thread only
+}  // namespace
+
 long Deliver(const std::shared_ptr<WindowImpl>& impl, Msg msg, uintptr_t wParam, intptr_t lParam) {
     // The copy keeps the record alive while the procedure runs, even if it
     // destroys its own window.
     std::shared_ptr<WindowImpl> keep = impl;
     WindowProc proc = keep->cls.proc ? keep->cls.proc : &DefWindowProc;
-    return proc(keep->handle, msg, wParam, lParam);
+    ++g_procedureDepth;
+    long result = proc(keep->handle, msg, wParam, lParam);
+    --g_procedureDepth;
+    return result;
 }
+
+bool InsideProcedure() { return g_procedureDepth > 0; }
 
 QColor BackgroundColor(Background b) {
     switch (b) {

@@ -148,6 +148,24 @@ TEST_F(WindowTest, CloseBoxAsksTheProcedure) {
     plat::DestroyWindow(kept);
 }
 
+TEST_F(WindowTest, ProcedureMayDestroyAndTurnTheLoopInsideAWidgetsHandler) {
+    // The scroll bar and the close box call the procedure from inside their
+    // own event handling; the widgets must outlive that.
+    plat::Window* scrolled = Make(kFrame | plat::kStyleVScroll, 100, 100);
+    plat::Window* frame = Make(kFrame, 100, 100);
+    plat::Window* inner = Make(kChild | plat::kStyleCaption, 60, 60, frame);
+    qttest::SetReaction([](plat::Window* w, Msg m, uintptr_t, intptr_t) -> std::optional<long> {
+        if (m != Msg::Close && m != Msg::VScroll) return std::nullopt;
+        plat::DestroyWindow(w);
+        plat::ProcessPendingEvents();
+        return 0;
+    });
+    EXPECT_TRUE(plat::testhooks::ClickScrollBar(scrolled, plat::Bar::Vertical, plat::testhooks::ScrollAction::PageDown));
+    EXPECT_TRUE(plat::testhooks::ClickCloseBox(inner));
+    EXPECT_TRUE(plat::testhooks::ClickCloseBox(frame));
+    for (plat::Window* w : {scrolled, inner, frame}) EXPECT_FALSE(plat::IsWindow(w));
+}
+
 TEST_F(WindowTest, ScrollBarsTakeTheirSpaceFromTheClientArea) {
     struct Case {
         uint32_t style;
