@@ -7,6 +7,7 @@
 #include "core/results_log.h"
 #include "disk/disktest.h"
 #include "plat/app.h"
+#include "plat/display.h"
 #include "plat/filedialog.h"
 #include "plat/msgbox.h"
 #include "plat/window.h"
@@ -47,6 +48,8 @@ int print_result_file(const BatchOptions& o) {
 
 int run_batch(const BatchOptions& o) {
     plat::SetMessageBoxHandler(box_to_stderr);
+    // Our windows stay offscreen, but the video test runs on the real display.
+    if (plat::Size s = plat::DisplayScreenSize(); s.cx > 0 && s.cy > 0) plat::SetScreenSizeOverride(s);
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
     if (!Init(false)) {

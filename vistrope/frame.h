@@ -26,6 +26,7 @@ extern std::atomic<int> iRectCount[4];     // figures drawn per figure window
 extern std::atomic<int> iCurveCount[4];    // per curve thread
 extern std::atomic<int> iRandSeed;         // seed source, incremented at each use
 extern std::atomic<int> iSender;           // index of the thread that advanced the stage
+extern std::atomic<int> frame_ready;       // every thread and window exists
 
 // Start readings of the tests run by several threads (the latest counts).
 extern std::atomic<uint32_t> start1, start3;

@@ -4,6 +4,7 @@
 
 #include "plat/error.h"
 #include "plat/msgbox.h"
+#include "plat/uithread.h"
 #include "resources/vistrope/strings.h"
 #include "vistrope/frame.h"
 
@@ -49,6 +50,9 @@ uint32_t PipeThread(void*) {
         }
     }
     while (!bTerminate.load() && hPipeRead != nullptr) DoRead();
+    // This thread starts before the frame has made the figure threads; a
+    // command word that comes at once must still find them.
+    plat::WaitUntil([] { return frame_ready.load() != 0; }, plat::kInfinite, 10);
     bTerminate.store(0);
     for (int i = 0; i < 4; ++i) {
         plat::SetThreadPriority(hThread[i], plat::Priority::BelowNormal);

@@ -29,6 +29,7 @@ std::atomic<int> iRectCount[4];
 std::atomic<int> iCurveCount[4];
 std::atomic<int> iRandSeed{0};
 std::atomic<int> iSender{0};
+std::atomic<int> frame_ready{0};
 std::atomic<uint32_t> start1{0}, start3{0};
 
 namespace video_record {
@@ -331,6 +332,8 @@ int InitializeApp() {
     for (auto& s : iState) s.store(200);
     plat::SetCurrentThreadPriority(plat::Priority::AboveNormal);
     if (!CreateWindows()) return 0;
+    frame_ready.store(1);
+    plat::NotifyWaiters();
 
     plat::ShowWindow(hwndParent, plat::Show::Normal);
     plat::UpdateWindow(hwndParent);

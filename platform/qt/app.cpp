@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <cstring>
 #include <memory>
 
@@ -73,6 +74,9 @@ bool InitApp(int& argc, char** argv, const AppOptions& options) {
     // as a display: only a display that was wanted and could not be opened fails.
     const char* chosen = platform ? platform : std::getenv("QT_QPA_PLATFORM");
     const bool wantDisplay = !chosen || std::strcmp(chosen, "offscreen") != 0;
+    const char* before = std::getenv("QT_QPA_PLATFORM");
+    const std::string previous = before ? before : "";
+    const bool hadPrevious = before != nullptr;
     if (platform) setenv("QT_QPA_PLATFORM", platform, 1);
     // Qt wants a runtime directory too; give it the layer's private one
     // rather than let it warn and pick its own.
@@ -82,6 +86,14 @@ bool InitApp(int& argc, char** argv, const AppOptions& options) {
     }
     MarkUiThread();
     g_app = new QApplication(argc, argv);
+    // The platform forced here is ours alone: programs we start (vistrope
+    // from a batch run) must find the display that is really there.
+    if (platform) {
+        if (hadPrevious)
+            setenv("QT_QPA_PLATFORM", previous.c_str(), 1);
+        else
+            unsetenv("QT_QPA_PLATFORM");
+    }
     g_headless = QGuiApplication::platformName() == QLatin1String("offscreen");
     g_defaultHandler = qInstallMessageHandler(&FilterMessages);
     QApplication::setQuitOnLastWindowClosed(false);

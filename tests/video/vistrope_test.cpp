@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "children.h"
+#include "plat/display.h"
 #include "plat/environment.h"
 #include "plat/error.h"
 #include "plat/pipe.h"
@@ -116,28 +117,39 @@ void expect_stages_in_order(const Trace& t, int last) {
     }
 }
 
-TEST_F(Vistrope, StandardRunGoesThroughTheFiveTestsInOrder) {
+TEST_F(Vistrope, StandardRunGoesThroughTheTestsInOrderAndSendsItsRecord) {
     StartProcess();
     Trace t = read_trace(trace_);
-    // Until the 3-D test exists, stage 6 ends the program without a record.
-    expect_stages_in_order(t, 6);
-    ASSERT_EQ(t.stages.size(), 7u);
-    const Stage& s6 = t.stages[6];
-    for (int i = 0; i < 5; ++i) EXPECT_GT(s6.elapsed[i], 0) << "test " << i + 1;
-    EXPECT_EQ(s6.command, 0);
-    EXPECT_EQ(s6.rectcount1 % 3, 0);
-    EXPECT_GE(s6.rectcount1, 4 * 1200);
-    EXPECT_GE(s6.rectcount2, 2200);
+    ASSERT_GE(t.stages.size(), 7u);
+    const bool record = times.elapsed1 != 0;
+    // Without an X display no OpenGL context can be made: the 3-D test then
+    // ends the program in stage 6 and no record comes.
+    expect_stages_in_order(t, record ? 7 : 6);
+    const Stage& last = t.stages.back();
+    for (int i = 0; i < 5; ++i) EXPECT_GT(last.elapsed[i], 0) << "test " << i + 1;
+    EXPECT_EQ(last.command, 0);
+    EXPECT_EQ(last.rectcount1 % 3, 0);
+    EXPECT_GE(last.rectcount1, 4 * 1200);
+    EXPECT_GE(last.rectcount2, 2200);
     EXPECT_GE(t.stages[1].fewest, 600) << "the grid comes at the first threshold";
+    EXPECT_GE(t.stages[2].fewest, 1200);
     EXPECT_EQ(t.newest, "Window #100");
-    EXPECT_TRUE(t.boxes.empty());
-    if (times.elapsed1 != 0) {
-        // The whole record came: it is what vistrope measured.
-        EXPECT_EQ(times.rectcount1, s6.rectcount1);
-        EXPECT_EQ(times.rectcount2, s6.rectcount2);
+    auto boxes = qbxtest::TakeMessageBoxes();
+    if (record) {
+        // The record is what vistrope measured, field by field.
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(t.boxes.empty());
+        EXPECT_EQ(times.elapsed1, last.elapsed[0]);
+        EXPECT_EQ(times.elapsed2, last.elapsed[1]);
+        EXPECT_EQ(times.elapsed3, last.elapsed[2]);
+        EXPECT_EQ(times.elapsed4, last.elapsed[3]);
+        EXPECT_EQ(times.elapsed5, last.elapsed[4]);
+        EXPECT_EQ(times.elapsed6, last.elapsed[5]);
         EXPECT_GT(times.elapsed6, 0);
+        EXPECT_EQ(times.rectcount1, last.rectcount1);
+        EXPECT_EQ(times.rectcount2, last.rectcount2);
     } else {
-        auto boxes = qbxtest::TakeMessageBoxes();
+        EXPECT_TRUE(plat::GetEnv("DISPLAY").empty()) << "a display was there, yet no record came";
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Bad Read Handle!");
     }
@@ -207,6 +219,38 @@ TEST_F(Vistrope, StartedByHandRunsTheTestsWithTheStandardThresholds) {
     EXPECT_EQ(t.stages[3].command, 0);
     EXPECT_GE(t.stages[2].fewest, 1200);
     EXPECT_LT(t.stages[2].fewest, 6000) << "standard thresholds: the end when the last window has 1200";
+}
+
+// Batch mode: quobrix's own windows stay offscreen, the screen check asks
+// the real display, and the video section runs the real vistrope on it.
+TEST_F(Vistrope, BatchRunOfTheVideoSectionUsesTheRealDisplay) {
+    if (plat::GetEnv("DISPLAY").empty()) GTEST_SKIP() << "needs an X display";
+    plat::Size s = plat::DisplayScreenSize();
+    EXPECT_EQ(s.cx, 1280);
+    EXPECT_EQ(s.cy, 1024);
+    std::string out = (fs::path(plat::GetEnv("QBX_TEST_DIR")) / "video.bmf").string();
+    plat::Process* q = plat::SpawnProcess(QUOBRIX, {"--batch", "--tests", "video", "--out", out});
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(plat::WaitForProcess(q, 120000), plat::WaitResult::Signaled);
+    int code = plat::ProcessExitCode(q);
+    plat::CloseProcess(q);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[4], "Performing Video Test ... ");
+    Trace t = read_trace(trace_);
+    ASSERT_FALSE(t.stages.empty()) << "vistrope ran";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(t.stages.back().stage, 7);
+    ASSERT_GE(lines.size(), 13u);
+    const char* const starts[6] = {"1.) Figure Drawing Test:  ", "2.) Font Scrolling Test:  ",
+                                   "3.) Line/Arc Drawing Test:  ", "4.) BMP Drawing Test:  ",
+                                   "5.) Window Invocation Test:  ", "6.) 3-D Rendering Test:  "};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[6 + i].rfind(starts[i], 0), 0u) << lines[6 + i];
 }
 
 }  // namespace
