@@ -41,6 +41,9 @@ uint32_t PipeThread(void*) {
     char name[64];
     std::snprintf(name, sizeof name, "%s", LoadVisString(400));
     if (name[0] == '\0') return 0;
+    // This thread starts while the frame is still making its windows and the
+    // figure threads; its boxes and the release of test 1 need them.
+    plat::WaitUntil([] { return frame_ready.load() != 0; }, plat::kInfinite, 10);
     while (hPipeRead == nullptr && !bTerminate.load()) {
         plat::WaitPipe(name, kPipeDefaultWaitMs);
         hPipeRead = plat::OpenPipe(name);
@@ -50,9 +53,6 @@ uint32_t PipeThread(void*) {
         }
     }
     while (!bTerminate.load() && hPipeRead != nullptr) DoRead();
-    // This thread starts before the frame has made the figure threads; a
-    // command word that comes at once must still find them.
-    plat::WaitUntil([] { return frame_ready.load() != 0; }, plat::kInfinite, 10);
     bTerminate.store(0);
     for (int i = 0; i < 4; ++i) {
         plat::SetThreadPriority(hThread[i], plat::Priority::BelowNormal);

@@ -191,13 +191,14 @@ bool ConnectPipe(Pipe* p, Process* watch, uint32_t timeoutMs) {
     for (;;) {
         int fd = accept4(p->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
+            // One client at a time: later ones are refused until Disconnect.
+            StopListening(p);
             if (PeerIsUs(fd)) {
                 p->fd = fd;
-                // One client at a time: later ones are refused until Disconnect.
-                StopListening(p);
                 return true;
             }
-            close(fd);  // another user's client
+            close(fd);  // another user's client: serve the name again
+            if (!StartListening(p)) return false;
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;

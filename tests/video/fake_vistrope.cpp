@@ -69,14 +69,15 @@ int main() {
         plat::ClosePipe(p);
         return 0;
     }
+    unsigned char word[4];
+    size_t got = 0;
+    if (!plat::ReadPipe(p, word, 4, &got, nullptr, plat::kInfinite) || got != 4) return 4;
     if (mode == "busy") {
+        // Served now: another client must be told the pipe is busy.
         plat::Pipe* second = plat::OpenPipe(kPipe);
         check = second ? -1 : static_cast<int32_t>(plat::GetLastError());
         plat::ClosePipe(second);
     }
-    unsigned char word[4];
-    size_t got = 0;
-    if (!plat::ReadPipe(p, word, 4, &got, nullptr, plat::kInfinite) || got != 4) return 4;
     int32_t command = static_cast<int32_t>(word[0] | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24);
     if (mode == "close") {
         plat::ClosePipe(p);
