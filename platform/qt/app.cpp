@@ -124,6 +124,11 @@ extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt6Gui.so.6\n"
            "called_from_lib:libQt6Core.so.6\n";
 }
+// Mesa's software OpenGL (llvmpipe: JIT code, its own rasterizer threads)
+// and Xlib/xcb under it lock and share memory in ways the sanitizer, which
+// does not see inside them, misreads. Checking interceptors only when our
+// own (instrumented) code calls them keeps every report about our code.
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
