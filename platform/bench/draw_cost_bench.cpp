@@ -89,7 +89,9 @@ void BM_LayerPlgBlt(benchmark::State& state) {
 }
 
 void BM_QPainterPlgBlt(benchmark::State& state) {
-    QImage source = QImage::fromData(g_bmp.data(), static_cast<int>(g_bmp.size()), "BMP");
+    // Converted once, as a program drawing it many times would keep it.
+    QImage source = QImage::fromData(g_bmp.data(), static_cast<int>(g_bmp.size()), "BMP")
+                        .convertToFormat(QImage::Format_RGB32);
     QImage image(kW, kH, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
