@@ -221,6 +221,45 @@ TEST_F(Vistrope, StartedByHandRunsTheTestsWithTheStandardThresholds) {
     EXPECT_LT(t.stages[2].fewest, 6000) << "standard thresholds: the end when the last window has 1200";
 }
 
+// The rows of vistrope's failure table that concern the pipe once it is
+// open: a command word that cannot be read (the server hangs up) still
+// starts test 1; a record that cannot be written to a server that has gone
+// ends the program quietly.
+TEST_F(Vistrope, ReadFailureStartsTheTestsAndAWriteToAGoneServerEndsQuietly) {
+    struct Row {
+        bool sendWord;
+        const char* closeAt;
+    };
+    for (const Row row : {Row{false, "2"}, Row{true, ""}}) {
+        SCOPED_TRACE(row.sendWord);
+        fs::remove(trace_);
+        plat::SetEnv("QBX_VISTROPE_CLOSE_AT", row.closeAt);
+        plat::Pipe* server = plat::CreatePipeServer(kPipe);
+        ASSERT_NE(server, nullptr);
+        plat::Process* child = plat::SpawnProcess(VISTROPE, {});
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(plat::ConnectPipe(server, child, 30000));
+        if (row.sendWord) {
+            const unsigned char zero[4] = {0, 0, 0, 0};
+            ASSERT_TRUE(plat::WritePipe(server, zero, sizeof zero, nullptr));
+            ASSERT_TRUE(plat::FlushPipe(server, 5000));
+        }
+        plat::ClosePipe(server);
+        EXPECT_EQ(plat::WaitForProcess(child, 120000), plat::WaitResult::Signaled);
+        EXPECT_EQ(plat::ProcessExitCode(child), 0);
+        plat::CloseProcess(child);
+        Trace t = read_trace(trace_);
+        if (!row.sendWord) {
+            ASSERT_EQ(t.boxes.size(), 1u);
+            EXPECT_EQ(t.boxes[0], "Operation Failed: " + plat::ErrorText(plat::kErrBrokenPipe));
+            expect_stages_in_order(t, 2);
+        } else if (!plat::GetEnv("DISPLAY").empty()) {
+            EXPECT_TRUE(t.boxes.empty()) << "a broken pipe at the end shows nothing";
+            expect_stages_in_order(t, 7);
+        }
+    }
+}
+
 // Batch mode: quobrix's own windows stay offscreen, the screen check asks
 // the real display, and the video section runs the real vistrope on it.
 TEST_F(Vistrope, BatchRunOfTheVideoSectionUsesTheRealDisplay) {
