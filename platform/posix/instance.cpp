@@ -22,7 +22,11 @@
 #include "plat/error.h"
 #include "plat/uithread.h"
 
+#include "file_safe.h"
+
 namespace plat {
+using plat::posix::FileSafe;
+
 namespace {
 
 // A directory only this user can enter: a real directory (not a symlink),
@@ -31,19 +35,6 @@ bool IsPrivateDir(const std::string& path, bool followLink) {
     struct stat st;
     int rc = followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
     return rc == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700;
-}
-
-// Names may come from the old platform's object names; keep them to
-// characters that are safe in a file name.
-std::string FileSafe(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '-' || c == '_';
-        out += ok ? c : '_';
-    }
-    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
-    return out;
 }
 
 }  // namespace

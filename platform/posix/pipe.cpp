@@ -30,6 +30,8 @@
 #include "plat/thread.h"
 #include "plat/uithread.h"
 
+#include "file_safe.h"
+
 namespace plat {
 
 struct Pipe {
@@ -40,22 +42,13 @@ struct Pipe {
     std::string path;
 };
 
+using plat::posix::FileSafe;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kGraceMs = 2000;  // for the rest of a message once it began
-
-std::string FileSafe(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '-' || c == '_';
-        out += ok ? c : '_';
-    }
-    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
-    return out;
-}
 
 sockaddr_un Address(const std::string& path) {
     sockaddr_un addr{};
