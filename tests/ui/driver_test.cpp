@@ -1,0 +1,123 @@
+// Whole benchmark runs through the driver, with instant stand-ins for the
+// CPU tests, no drive ticked, and the screen size set by the test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/driver.h"
+#include "core/harness.h"
+#include "core/results_log.h"
+#include "disk/disktest.h"
+#include "mail/settings.h"
+#include "plat/window.h"
+#include "support/msgbox_recorder.h"
+#include "ui/frame.h"
+#include "ui/known_results.h"
+
+namespace {
+
+uint32_t instant_test() { return 0; }
+
+class DriverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (hGlobalWnd == nullptr) {
+            ASSERT_EQ(Init(false), 1);
+        }
+        for (int i = 0; i < kNumTests; ++i) {
+            saved_[i] = funcpointer[i];
+            funcpointer[i] = instant_test;
+        }
+        for (int& d : DRIVECHOSEN) d = 0;
+        valueyesno = 0;
+        valuelongtest = 0;
+        qbxtest::TakeMessageBoxes();
+    }
+    void TearDown() override {
+        for (int i = 0; i < kNumTests; ++i) funcpointer[i] = saved_[i];
+        plat::SetScreenSizeOverride(plat::Size{0, 0});
+        TestValue = 0;
+    }
+    std::vector<std::string> run(uint32_t testValue, plat::Size screen) {
+        plat::SetScreenSizeOverride(screen);
+        TestValue = testValue;
+        clear_log();
+        GoMain(hWndClient);
+        std::vector<std::string> lines;
+        for (int i = 0; i < num; ++i) lines.emplace_back(szGreeting[i]);
+        return lines;
+    }
+    TestFunc saved_[kNumTests] = {};
+};
+
+const char* const kBanner = "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)";
+
+}  // namespace
+
+TEST_F(DriverTest, VideoOnlyOnASmallScreenStopsAfterTheOpeningLines) {
+    std::vector<std::string> lines = run(3, plat::Size{800, 600});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], kBanner);
+    EXPECT_EQ(lines[2], "");
+    EXPECT_FALSE(run_finished);
+    auto boxes = qbxtest::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Need at least 1024x768 video resolution for this test!");
+    EXPECT_EQ(boxes[0].caption, "Exception");
+    EXPECT_EQ(boxes[0].icon, plat::Icon::Stop);
+    EXPECT_EQ(boxes[1].text, "Your's is set at 800x600.");
+    EXPECT_EQ(boxes[1].caption, "Exception");
+    EXPECT_EQ(boxes[1].icon, plat::Icon::Information);
+}
+
+TEST_F(DriverTest, FullRunOnASmallScreenKeepsCpuAndDiskLinesAndEndsAtTheVideoHeading) {
+    std::vector<std::string> lines = run(0, plat::Size{640, 480});
+    // 20 lines of the CPU section, nothing from the untested drives, then
+    // the video heading; the run ends there.
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[3], "Single Threaded Short Test On:");
+    EXPECT_EQ(lines[17].rfind("OVERALL SCORE: ", 0), 0u);
+    EXPECT_EQ(lines[20], "");
+    EXPECT_EQ(lines[21], "Performing Video Test ... ");
+    EXPECT_FALSE(run_finished);
+    EXPECT_EQ(qbxtest::TakeMessageBoxes().size(), 2u);
+}
+
+TEST_F(DriverTest, ModeLinesAndTwoRunsInARow) {
+    struct Case {
+        int multi, longtest;
+        const char* mode;
+    } cases[] = {
+        {0, 0, "Single Threaded Short Test On:"},
+        {1, 0, "Multi-Threaded Short Test On:"},
+        {0, 1, "Single Threaded Long Test On:"},
+        {1, 1, "Multi-Threaded Long Test On:"},
+        {2, 0, nullptr},  // no mode line for an unknown switch value
+    };
+    for (const Case& c : cases) {
+        valueyesno = c.multi;
+        valuelongtest = c.longtest;
+        std::vector<std::string> lines = run(1, plat::Size{1280, 1024});
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[0], kBanner) << "each run starts its log afresh";
+        if (c.mode != nullptr) {
+            EXPECT_EQ(lines.size(), 20u);
+            EXPECT_EQ(lines[3], c.mode);
+        } else {
+            EXPECT_EQ(lines.size(), 19u);
+            EXPECT_EQ(lines[3], "");
+        }
+        EXPECT_TRUE(run_finished);
+    }
+    valueyesno = 0;
+    valuelongtest = 0;
+}
+
+TEST_F(DriverTest, FinishedRunOpensTheKnownResults) {
+    std::vector<std::string> lines = run(2, plat::Size{1280, 1024});
+    EXPECT_EQ(lines.size(), 3u) << "a disk run with no drive ticked writes only the opening lines";
+    EXPECT_TRUE(run_finished);
+    EXPECT_EQ(listboxactive, 1);
+    EXPECT_TRUE(plat::IsWindow(hWndList));
+}
