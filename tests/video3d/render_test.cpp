@@ -59,7 +59,7 @@ TEST_F(Render, TwoHundredWaveFramesInARow) {
         const bool look = frame % 20 == 19;
         if (look) paint_white();
         on_thread([] { draw_scene(ghWnd); });
-        if (look) expect_both_waves(grab(), frame);
+        if (look) expect_both_waves(grab("wave" + std::to_string(frame)), frame);
     }
     EXPECT_FALSE(gl_failed.load());
 }

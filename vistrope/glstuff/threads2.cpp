@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include "plat/msgbox.h"
+#include "plat/uithread.h"
 #include "vistrope/frame.h"
 #include "vistrope/glstuff/geometry.h"
 #include "vistrope/glstuff/gl3d.h"
@@ -29,6 +30,8 @@ plat::PixelFormatDescriptor pfd = [] {
     return p;
 }();
 
+constexpr uint32_t kSecondSetUpMs = 10000;
+
 struct Wave {
     float fHeight, fWidth, fHorizon;
 };
@@ -46,6 +49,12 @@ void emit_quad(const float n[3], const float v1[3], const float v2[3], const flo
     glEnd();
 }
 
+// Set by the second thread once its context is current on the window and
+// set up. Mesa's software path re-validates the window's shared buffers when
+// a context is bound to it, which drops what another thread has drawn but not
+// yet pushed: the first thread waits for that before it draws its wave.
+std::atomic<int> secondReady{0};
+
 void wave_thread(const Wave& wave, bool first) {
     plat::DrawContext* hDC = plat::GetDC(ghWnd);
     bSetupPixelFormat(hDC);
@@ -57,7 +66,12 @@ void wave_thread(const Wave& wave, bool first) {
         // OpenGL queues the clear; it must have reached the surface before
         // the second thread's quads do, or it would wipe them out.
         plat::FinishGL();
+        secondReady.store(0);
         plat::ResumeThread(hThreads[1]);
+        plat::WaitUntil([] { return secondReady.load() != 0; }, kSecondSetUpMs, 1);
+    } else {
+        secondReady.store(1);
+        plat::NotifyWaiters();
     }
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, -radius.load());
