@@ -64,14 +64,14 @@ uint32_t DrawTFonts(void*) {
                                            static_cast<uint8_t>(blue)});
         for (int pass = 0; pass < 4; ++pass) {
             for (int line = nBegin; line < nEnd; ++line) {
-                plat::FontSpec spec;
-                spec.height = nYChar.load();
-                spec.width = nXChar.load();
-                spec.weight = i;
-                spec.italic = kFaces[pass].italic;
-                spec.underline = kFaces[pass].underline;
-                spec.face = kFaces[pass].name;
-                plat::Font* font = plat::CreateFont(spec);
+                plat::FontSpec request;
+                request.height = nYChar.load();
+                request.width = nXChar.load();
+                request.weight = i;
+                request.italic = kFaces[pass].italic;
+                request.underline = kFaces[pass].underline;
+                request.face = kFaces[pass].name;
+                plat::Font* font = plat::CreateFont(request);
                 *kHandles[pass] = font;
                 plat::Font* replaced = plat::SelectFont(dc, font);
                 if (last == nullptr)

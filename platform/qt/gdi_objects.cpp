@@ -125,23 +125,23 @@ Pen* GetStockPen(StockPen p) {
     return pens[static_cast<int>(p)];
 }
 
-Font* CreateFont(const FontSpec& spec) {
+Font* CreateFont(const FontSpec& request) {
     QFont f = qt::DefaultQFont();
-    if (!spec.face.empty()) f.setFamily(QString::fromLatin1(spec.face.c_str()));
-    f.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight <= 0 ? 400 : spec.weight, 1, 1000)));
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeOut);
-    if (spec.height > 0) {
-        f.setPixelSize(qt::PixelSizeForCell(f, spec.height));
-    } else if (spec.height < 0) {
-        f.setPixelSize(-spec.height);  // a character height, without the internal leading
+    if (!request.face.empty()) f.setFamily(QString::fromLatin1(request.face.c_str()));
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight <= 0 ? 400 : request.weight, 1, 1000)));
+    f.setItalic(request.italic);
+    f.setUnderline(request.underline);
+    f.setStrikeOut(request.strikeOut);
+    if (request.height > 0) {
+        f.setPixelSize(qt::PixelSizeForCell(f, request.height));
+    } else if (request.height < 0) {
+        f.setPixelSize(-request.height);  // a character height, without the internal leading
     }
-    if (spec.width > 0) {
+    if (request.width > 0) {
         int natural = QFontMetrics(f).averageCharWidth();
-        if (natural > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * spec.width / natural)), 1, 4000));
+        if (natural > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * request.width / natural)), 1, 4000));
     }
-    return new Font{f, spec.escapementTenths, false};
+    return new Font{f, request.escapementTenths, false};
 }
 
 Font* GetDefaultGuiFont() {

@@ -157,11 +157,11 @@ TEST_F(KnownResults, BothWindowsOpenOnTheRightHalfWithTheFirstMachineChosen) {
     EXPECT_EQ(list.top, 0);
     EXPECT_EQ(list.width(), nXClnt / 2);
     EXPECT_EQ(list.height(), nYClnt / 4);
-    plat::Rect spec = plat::GetWindowRect(hListBox);
-    EXPECT_EQ(spec.left, nXClnt / 2);
-    EXPECT_EQ(spec.top, nYClnt / 4);
-    EXPECT_EQ(spec.width(), nXClnt / 2);
-    EXPECT_EQ(spec.height(), 3 * nYClnt / 4);
+    plat::Rect specifics = plat::GetWindowRect(hListBox);
+    EXPECT_EQ(specifics.left, nXClnt / 2);
+    EXPECT_EQ(specifics.top, nYClnt / 4);
+    EXPECT_EQ(specifics.width(), nXClnt / 2);
+    EXPECT_EQ(specifics.height(), 3 * nYClnt / 4);
     ASSERT_EQ(plat::ListBoxGetCount(hWndList), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(plat::ListBoxGetText(hWndList, i), scores[i]);
     EXPECT_EQ(plat::ListBoxGetCurSel(hWndList), 2);
@@ -274,7 +274,7 @@ TEST_F(KnownResults, ClosedListIsNoticedByTheFrameAndLeavesTheDetailsEmpty) {
 
 TEST_F(KnownResults, NewTestRemovesBothAndAnUnfinishedRunDoesNotReopenThem) {
     plat::Window* list = hWndList;
-    plat::Window* spec = hListBox;
+    plat::Window* specifics = hListBox;
     Choose(IDM_RUNVIDEO);
     plat::SetScreenSizeOverride({800, 600});
     Choose(IDM_NEW);
@@ -282,7 +282,7 @@ TEST_F(KnownResults, NewTestRemovesBothAndAnUnfinishedRunDoesNotReopenThem) {
     Choose(IDM_RUNALL);
     qbxtest::TakeMessageBoxes();
     EXPECT_FALSE(plat::IsWindow(list));
-    EXPECT_FALSE(plat::IsWindow(spec));
+    EXPECT_FALSE(plat::IsWindow(specifics));
     EXPECT_EQ(listboxactive, 0);
 }
 

@@ -224,10 +224,10 @@ TEST_F(DrawTest, OldFaceNamesGiveSaneMetrics) {
     const FaceCase cases[] = {{"Helv", false}, {"Tms Rmn", false}, {"Cour", true}, {"Arial", false}, {"MS Sans Serif", false}};
     for (int height : {12, 20, 33}) {
         for (const FaceCase& c : cases) {
-            plat::FontSpec spec;
-            spec.face = c.face;
-            spec.height = height;
-            plat::Font* f = plat::CreateFont(spec);
+            plat::FontSpec request;
+            request.face = c.face;
+            request.height = height;
+            plat::Font* f = plat::CreateFont(request);
             plat::SelectFont(dc, f);
             plat::TextMetrics tm = plat::GetTextMetrics(dc);
             const std::string what = std::string(c.face) + " " + std::to_string(height);
@@ -254,15 +254,15 @@ TEST_F(DrawTest, OldFaceNamesGiveSaneMetrics) {
 }
 
 TEST_F(DrawTest, FontWeightAndWidthChangeTheText) {
-    plat::FontSpec spec;
-    spec.face = "Helv";
-    spec.height = 20;
-    plat::Font* normal = plat::CreateFont(spec);
-    spec.weight = 700;
-    plat::Font* bold = plat::CreateFont(spec);
-    spec.weight = 400;
-    spec.width = 20;
-    plat::Font* broad = plat::CreateFont(spec);
+    plat::FontSpec request;
+    request.face = "Helv";
+    request.height = 20;
+    plat::Font* normal = plat::CreateFont(request);
+    request.weight = 700;
+    plat::Font* bold = plat::CreateFont(request);
+    request.weight = 400;
+    request.width = 20;
+    plat::Font* broad = plat::CreateFont(request);
     plat::SelectFont(dc, normal);
     const int normalWidth = plat::GetTextExtent(dc, "Quobrix").cx;
     const int normalAve = plat::GetTextMetrics(dc).aveCharWidth;
@@ -276,10 +276,10 @@ TEST_F(DrawTest, FontWeightAndWidthChangeTheText) {
 }
 
 TEST_F(DrawTest, TextIsDrawnInItsCellWithTheBackgroundMode) {
-    plat::FontSpec spec;
-    spec.face = "Cour";
-    spec.height = 20;
-    plat::Font* f = plat::CreateFont(spec);
+    plat::FontSpec request;
+    request.face = "Cour";
+    request.height = 20;
+    plat::Font* f = plat::CreateFont(request);
     plat::SelectFont(dc, f);
     const plat::Size ext = plat::GetTextExtent(dc, "Quobrix");
     auto isText = [](plat::Color c) { return c.r < 100 && c.g < 100 && c.b < 100; };
@@ -315,11 +315,11 @@ TEST_F(DrawTest, TextIsDrawnInItsCellWithTheBackgroundMode) {
 }
 
 TEST_F(DrawTest, EscapementTurnsTextCounterClockwise) {
-    plat::FontSpec spec;
-    spec.face = "Helv";
-    spec.height = 20;
-    spec.escapementTenths = 900;
-    plat::Font* up = plat::CreateFont(spec);
+    plat::FontSpec request;
+    request.face = "Helv";
+    request.height = 20;
+    request.escapementTenths = 900;
+    plat::Font* up = plat::CreateFont(request);
     plat::SelectFont(dc, up);
     plat::SetBkMode(dc, plat::BkMode::Transparent);
     ASSERT_TRUE(plat::TextOut(dc, 100, 190, "WWWWW"));

@@ -57,10 +57,10 @@ TEST(Grab, WholeWindowBecomesAPng) {
     plat::ProcessPendingEvents();
 
     plat::DrawContext* dc = plat::GetDC(results);
-    plat::FontSpec spec;
-    spec.face = "Cour";
-    spec.height = 16;
-    plat::Font* f = plat::CreateFont(spec);
+    plat::FontSpec request;
+    request.face = "Cour";
+    request.height = 16;
+    plat::Font* f = plat::CreateFont(request);
     plat::SelectFont(dc, f);
     plat::TextOut(dc, 4, 4, "Numeric Sort      : 1234.5 /s");
     plat::TextOut(dc, 4, 22, "Video Score       : 100");

@@ -49,7 +49,7 @@ struct FontSpec {
     bool italic = false, underline = false, strikeOut = false;
     std::string face;          // face name; old names are mapped to installed faces
 };
-Font* CreateFont(const FontSpec& spec);
+Font* CreateFont(const FontSpec& request);
 Font* GetDefaultGuiFont();
 
 void DeletePen(Pen* p);
