@@ -4,7 +4,6 @@
 
 #include "core/harness.h"
 #include "core/memory.h"
-#include "core/pending.h"
 #include "core/reference.h"
 #include "core/results_log.h"
 #include "disk/disktest.h"
@@ -43,8 +42,27 @@ void video_lines(plat::Window* hWnd) {
     }
 }
 
-const char* const kStars61 = "*************************************************************";
 const char* const kStars78 = "******************************************************************************";
+
+// Runs vistrope and writes the six video lines and the total; false (after
+// "Test aboarted!") when the test brought no timings. The full run has one
+// empty line before the total, the video-only run two.
+bool video_test(plat::Window* hWnd, bool full) {
+    StartProcess();
+    if (times.elapsed1 == 0) {
+        output_string(hWnd, "Test aboarted!");
+        return false;
+    }
+    video_lines(hWnd);
+    output_string(hWnd, "");
+    if (!full) output_string(hWnd, "");
+    output_string(hWnd, kStars78);
+    write_video_total(hWnd, full);
+    output_string(hWnd, kStars78);
+    return true;
+}
+
+const char* const kStars61 = "*************************************************************";
 
 void finish() {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, 111, 0);
@@ -67,12 +85,6 @@ void cpu_section(plat::Window* hWnd) {
         double bmean = 0.0, bstdev = 0.0;
         uint32_t bnumrun = 0;
         bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
-        if (test_not_built(i)) {
-            char buf[120];
-            std::snprintf(buf, sizeof buf, "test %d.) %s: not built yet", i, ftestnames[i]);
-            passtring(buf);
-            continue;
-        }
         double reference = valueyesno == 0 ? bindex[i] : bindex1[i];
         DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
     }
@@ -86,7 +98,6 @@ void cpu_section(plat::Window* hWnd) {
 
 long GoMain(plat::Window* hWnd) {
     run_finished = false;
-    reset_not_built();
     global_min_ticks = 60;
     global_min_seconds = 5;
     for (int& flag : tests_to_do) flag = 1;
@@ -108,18 +119,7 @@ long GoMain(plat::Window* hWnd) {
         output_string(hWnd, "");
         output_string(hWnd, "Performing Video Test ... ");
         output_string(hWnd, "");
-        StartProcess();
-        if (times.elapsed1 == 0) {
-            output_string(hWnd, "Test aboarted!");
-            return 0;
-        }
-        video_lines(hWnd);
-        output_string(hWnd, "");
-        output_string(hWnd, "");
-        output_string(hWnd, kStars78);
-        write_video_total(hWnd, false);
-        output_string(hWnd, kStars78);
-        finish();
+        if (video_test(hWnd, false)) finish();
         return 0;
     }
 
@@ -133,16 +133,6 @@ long GoMain(plat::Window* hWnd) {
     output_string(hWnd, "Performing Video Test ... ");
     if (!screen_is_big_enough(hWnd)) return 0;
     output_string(hWnd, "");
-    StartProcess();
-    if (times.elapsed1 == 0) {
-        output_string(hWnd, "Test aboarted!");
-        return 0;
-    }
-    video_lines(hWnd);
-    output_string(hWnd, "");
-    output_string(hWnd, kStars78);
-    write_video_total(hWnd, true);
-    output_string(hWnd, kStars78);
-    finish();
+    if (video_test(hWnd, true)) finish();
     return 0;
 }

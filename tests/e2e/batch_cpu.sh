@@ -36,7 +36,6 @@ pats=(
 )
 for i in "${!pats[@]}"; do
   line=${L[$((5 + i))]}
-  if [[ "$line" == *"not built yet"* ]]; then echo "note: $line"; continue; fi
   [[ "$line" =~ ${pats[$i]} ]] || fail "line $((6 + i)): '$line'"
 done
 [ -z "${L[15]}" ] || fail "empty line after test 10"
