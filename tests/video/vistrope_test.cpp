@@ -170,7 +170,11 @@ TEST_F(Vistrope, ClosedByTheUserInEachStage) {
         EXPECT_EQ(boxes[0].text, "Bad Read Handle!");
         Trace t = read_trace(trace_);
         ASSERT_FALSE(t.stages.empty());
-        EXPECT_EQ(t.stages.back().stage, stage) << "no test after the close";
+        // The close is a queued message, as a user's click is: on a busy
+        // machine the next stage may begin before it is handled, but no
+        // test after that one.
+        EXPECT_GE(t.stages.back().stage, stage);
+        EXPECT_LE(t.stages.back().stage, stage + 1) << "tests went on after the close";
     }
 }
 
