@@ -6,9 +6,9 @@
 #include "core/memory.h"
 #include "core/sink.h"
 #include "core/timeconv.h"
+#include "core/workers.h"
 #include "kernels/fft.h"
 #include "kernels/tick_total.h"
-#include "kernels/transform_workers.h"
 #include "kernels/vectors.h"
 #include "mail/settings.h"
 #include "plat/thread.h"
@@ -140,7 +140,8 @@ uint32_t DoFourierTransformIteration(uint32_t nloops) {
     release_heap_memory();
     uint32_t elapsed;
     if (valueyesno == 1) {
-        elapsed = run_bounded_workers(t, fft_worker, fft_wait_ms);
+        create_suspended_workers(t, fft_worker, nullptr, 0, false);
+        elapsed = run_workers_timed(t, fft_wait_ms);
     } else {
         uint32_t start = clock_ticks();
         for (uint32_t i = 0; i < nloops; ++i) DoFourierTransform1();

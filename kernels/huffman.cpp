@@ -1,12 +1,13 @@
 #include "kernels/huffman.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/memory.h"
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/accum_ticks.h"
+#include "kernels/tick_total.h"
 #include "kernels/huffman_vectors.h"
 #include "mail/settings.h"
 
@@ -199,10 +200,13 @@ void comp_job(comp_job_counts* counts) {
     *counts = c;
 }
 
+std::atomic<uint64_t> comp_jobs_done{0};
+
 void StartCompJob() {
     comp_job_counts c;
     comp_job(&c);
     keep_result(c);
+    comp_jobs_done.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint32_t DoCompIteration(uint32_t nloops) {
@@ -210,8 +214,6 @@ uint32_t DoCompIteration(uint32_t nloops) {
     release_heap_memory();
     uint32_t elapsed = 0;
     if (valueyesno == 1) {
-        // A job whose thread could not be made is left out; its iteration
-        // still ends and is timed.
         create_suspended_workers(t, comp_worker, nullptr, 0, false);
         elapsed = run_workers_timed(t, plat::kInfinite);
     } else {
@@ -227,7 +229,7 @@ uint32_t DoComp() {
     uint32_t accumtime = 0;
     double iterations = 0.0;
     do {
-        accumtime = accum_ticks(accumtime, DoCompIteration(10));
+        accumtime = add_ticks(accumtime, DoCompIteration(10));
         iterations += 5530.0;  // 10 jobs of 553 bytes
     } while (TicksToSecs(accumtime) < global_compstruct.request_secs);
     global_compstruct.iterspersec = iterations / TicksToFracSecs(accumtime);

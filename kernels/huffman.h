@@ -1,5 +1,6 @@
 // Huffman compression and decompression of generated text.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct CompStruct {
@@ -30,6 +31,8 @@ uint32_t DoComp();
 uint32_t DoCompIteration(uint32_t nloops);
 // One job: build the code, encode and decode every word.
 void StartCompJob();
+// Jobs finished in the life of the process.
+extern std::atomic<uint64_t> comp_jobs_done;
 
 // What one job did, for the checks of the work: the code bits written for
 // the words (fillers not counted), the symbols decoded, and a checksum of
