@@ -30,6 +30,8 @@ uint32_t fft_worker(void*) { return static_cast<uint32_t>(DoFourierTransform1())
 
 }  // namespace
 
+plat::ThreadProc fft_unit = fft_worker;
+
 int DoFourierTransform1() {
     float* data = vector(1, 64);
     float* dcmp = vector(1, 64);
@@ -140,7 +142,7 @@ uint32_t DoFourierTransformIteration(uint32_t nloops) {
     release_heap_memory();
     uint32_t elapsed;
     if (valueyesno == 1) {
-        create_suspended_workers(t, fft_worker, nullptr, 0, false);
+        create_suspended_workers(t, fft_unit, nullptr, 0, false);
         elapsed = run_workers_timed(t, fft_wait_ms);
     } else {
         uint32_t start = clock_ticks();

@@ -63,12 +63,14 @@ namespace {
 uint32_t fourier_worker(void*) { return static_cast<uint32_t>(DoFourierIntegral()); }
 }  // namespace
 
+plat::ThreadProc fourier_unit = fourier_worker;
+
 uint32_t DoFPUTransIteration(uint32_t arraysize) {
     thread_tables t = take_thread_tables(arraysize, "Allocation Error!");
     release_heap_memory();
     uint32_t elapsed;
     if (valueyesno == 1) {
-        create_suspended_workers(t, fourier_worker, nullptr, 0, false);
+        create_suspended_workers(t, fourier_unit, nullptr, 0, false);
         elapsed = run_workers_timed(t, fourier_wait_ms);
     } else {
         uint32_t start = clock_ticks();

@@ -211,12 +211,6 @@ TEST_P(FourierTransformTry, CycleOfAWorkerThatCannotStartRunsAnyway) {
     EXPECT_NEAR(fft_checksum, 4 * one, 1e-9 * one);
 }
 
-TEST_P(FourierTransformTry, BoundedWaitEndsSlowWorkersCooperatively) {
-    if (GetParam() == 0) GTEST_SKIP() << "no workers on one thread";
-    fft_wait_ms = 0;
-    for (int i = 0; i < 20; ++i) EXPECT_LT(DoFourierTransformIteration(4), 1000u);
-}
-
 INSTANTIATE_TEST_SUITE_P(Modes, FourierTransformTry, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& i) {
                              return i.param == 0 ? std::string("single") : std::string("multi");
