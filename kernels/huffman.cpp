@@ -146,6 +146,31 @@ void hufdec(uint32_t* ich, const unsigned char* code, uint32_t lcode, uint32_t* 
     }
 }
 
+uint32_t comp_word(const char* word, const huffcode* hcode, uint32_t ilong, unsigned char** code,
+                   uint32_t* lcode, uint32_t* ness, uint32_t* nb, uint32_t* nh) {
+    unsigned char mess[256];
+    size_t n = std::strlen(word);
+    if (n > sizeof mess) n = sizeof mess;
+    std::memcpy(mess, word, n);
+    for (size_t i = 0; i < n; ++i) mess[i] = static_cast<unsigned char>(mess[i] - 32);
+
+    *nb = 0;
+    for (size_t i = 0; i < n; ++i) hufenc(mess[i], code, lcode, nb, hcode);
+    *nh = *nb / 8 + 1;
+    uint32_t filled = *nb;
+    hufenc(ilong, code, lcode, &filled, hcode);  // fills up the last byte
+
+    uint32_t at = 0;
+    uint32_t decoded = 0;
+    for (int t = 0; t < 256; ++t) {
+        uint32_t sym = 0;
+        hufdec(&sym, *code, *nh, &at, hcode);
+        if (sym == hcode->nch) break;
+        ness[++decoded] = sym;
+    }
+    return decoded;
+}
+
 void comp_job(comp_job_counts* counts) {
     uint32_t lcode = kCodeBytes;
     unsigned char* code = cvector(0, kCodeBytes);
@@ -164,30 +189,13 @@ void comp_job(comp_job_counts* counts) {
     hcode.nch = 96;
     hufmak(nfreq, 96, &ilong, &nlong, &hcode);
 
-    unsigned char mess[256];
     uint32_t ness[257];
     comp_job_counts c;
     for (const char* word : wordcatarray) {
-        size_t n = std::strlen(word);
-        if (n > sizeof mess) n = sizeof mess;
-        std::memcpy(mess, word, n);
-        for (size_t i = 0; i < n; ++i) mess[i] = static_cast<unsigned char>(mess[i] - 32);
-
-        uint32_t nb = 0;
-        for (size_t i = 0; i < n; ++i) hufenc(mess[i], &code, &lcode, &nb, &hcode);
+        uint32_t nb = 0, nh = 0;
+        uint32_t decoded = comp_word(word, &hcode, ilong, &code, &lcode, ness, &nb, &nh);
         c.bits += nb;
-        uint32_t nh = nb / 8 + 1;
-        hufenc(ilong, &code, &lcode, &nb, &hcode);  // fills up the last byte
-
-        nb = 0;
-        uint32_t decoded = 0;
-        for (int t = 0; t < 256; ++t) {
-            uint32_t sym = 0;
-            hufdec(&sym, code, nh, &nb, &hcode);
-            if (sym == hcode.nch) break;
-            ness[++decoded] = sym;
-            c.checksum = c.checksum * 31 + sym;
-        }
+        for (uint32_t i = 1; i <= decoded; ++i) c.checksum = c.checksum * 31 + ness[i];
         c.symbols += decoded;
     }
     keep_buffer(ness);
