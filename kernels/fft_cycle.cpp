@@ -128,7 +128,7 @@ int DoFourierTransform3() {
             if (data[i] > big) big = data[i];
         }
         scal = (static_cast<double>(big) - asmall) * 50.0;
-        for (int i = 1; i <= 32; ++i) bars += (data[i] - asmall) * scal + 0.5 + 0.001;
+        for (int i = 1; i <= 32; ++i) bars += (double{data[i]} - asmall) * scal + 0.5 + 0.001;
     }
     keep_result(bars);
     fft_checksum += bars;

@@ -104,6 +104,18 @@ TEST(Realft, PackedSpectrumMatchesFour1AndInverseScalesByHalfN) {
     }
 }
 
+// The sums of two samples are formed in double: this input's inverse
+// transform, from an independent replica of the routine, differs in the last
+// bit of two outputs from one whose sums are rounded to single precision.
+TEST(Realft, SumsOfTwoSamplesAreFormedInDouble) {
+    float data[9] = {0.0f,          -0x1.000002p-20f, -0x1.00000ap-22f, -0x1.000008p-4f, 0x1.000008p-5f,
+                     -0x1.000008p-21f, 0x1.000004p-3f, -0x1.00000ep-21f, 0x1.000002p-7f};
+    const float want[9] = {0.0f,           -0x1.0001a8p-4f, 0x1.bc1e24p-4f, 0x1.7fff8ep-6f, -0x1.b3b16p-5f,
+                           0x1.fffed0p-5f, 0x1.21f096p-3f,  -0x1.80008ep-6f, -0x1.931410p-3f};
+    realft(data, 8, -1);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(data[i], want[i]) << "data[" << i << "]";
+}
+
 TEST(Twofft, GivesTheTwoSpectraOfOneComplexTransform) {
     const unsigned long n = 32;
     one_based d1(n), d2(n), f1(2 * n), f2(2 * n);
