@@ -105,13 +105,15 @@ TEST(Realft, PackedSpectrumMatchesFour1AndInverseScalesByHalfN) {
 }
 
 // The sums of two samples are formed in double: this input's inverse
-// transform, from an independent replica of the routine, differs in the last
-// bit of two outputs from one whose sums are rounded to single precision.
+// transform, from an independent replica of the routine, changes in its last
+// bits if any one of the four sums is rounded to single precision first.
 TEST(Realft, SumsOfTwoSamplesAreFormedInDouble) {
-    float data[9] = {0.0f,          -0x1.000002p-20f, -0x1.00000ap-22f, -0x1.000008p-4f, 0x1.000008p-5f,
-                     -0x1.000008p-21f, 0x1.000004p-3f, -0x1.00000ep-21f, 0x1.000002p-7f};
-    const float want[9] = {0.0f,           -0x1.0001a8p-4f, 0x1.bc1e24p-4f, 0x1.7fff8ep-6f, -0x1.b3b16p-5f,
-                           0x1.fffed0p-5f, 0x1.21f096p-3f,  -0x1.80008ep-6f, -0x1.931410p-3f};
+    float data[9] = {0.0f,
+                     0x1.000014p-16f, 0x1.00001ap-21f, 0x1.000018p-7f, -0x1.00001cp-10f,
+                     -0x1.000008p-20f, 0x1.000006p-6f, 0x1.000018p-3f, -0x1.00000ep-3f};
+    const float want[9] = {0.0f,
+                           0x1.1003b8p-3f, -0x1.401fdap-3f, 0x1.fc095ap-4f, -0x1.65b39ep-6f,
+                           -0x1.0ffc78p-3f, 0x1.80279ap-3f, -0x1.fbf6dap-4f, -0x1.341cdcp-7f};
     realft(data, 8, -1);
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(data[i], want[i]) << "data[" << i << "]";
 }
