@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/results_log.h"
+#include "plat/file_replace.h"
 #include "plat/filedialog.h"
 #include "plat/menu.h"
 #include "resources/quobrix/menu.h"
@@ -159,25 +160,25 @@ void save_command(plat::Window* hWnd) {
     filetest = plat::GetSaveFileName(result_file_dialog(true), &path) ? 1 : 0;
     if (filetest != 1) return;
     copy_path(FileName2, path.c_str());
-    // A new file first; an existing one is replaced only when the user says so.
-    std::FILE* f = std::fopen(FileName2, "wbx");
-    if (f == nullptr) {
-        if (errno != EEXIST) {
+    // Only a regular file is ever replaced, and only when the user says so.
+    // Anything else by that name (a directory, a device, a FIFO that would
+    // wait for a reader) is never opened.
+    switch (plat::ExamineSaveTarget(FileName2)) {
+        case plat::SaveTarget::Absent:
+            break;
+        case plat::SaveTarget::Regular:
+            if (plat::MessageBox(hWnd, "File Already Exists!  Overwrite?", "File Exception", plat::Icon::Question,
+                                 plat::Buttons::YesNo) != plat::Answer::Yes)
+                return;
+            break;
+        default:
             file_box(hWnd, "Error Writing file!");
             return;
-        }
-        plat::Answer a = plat::MessageBox(hWnd, "File Already Exists!  Overwrite?", "File Exception", plat::Icon::Question,
-                                          plat::Buttons::YesNo);
-        if (a != plat::Answer::Yes) return;
-        f = std::fopen(FileName2, "wb");
-        if (f == nullptr) {
-            file_box(hWnd, "Error Writing file!");
-            return;
-        }
     }
-    if (write_log_lines(f, nEnd) != 0) {
+    // The old file stays whole until the new one is complete.
+    std::FILE* f = nullptr;
+    if (write_result_lines(FileName2, 0, nEnd, &f) != 0) {
         // Not saved: the results still count as unsaved.
-        std::fclose(f);
         file_box(hWnd, "Error Writing file!");
         return;
     }
