@@ -9,7 +9,10 @@
 #include "plat/file_replace.h"
 #include "ui/frame.h"
 
-const size_t kMaxResultFileBytes = 64u << 20;
+// The largest file opens in well under 2 s and 300 MB even when it is
+// nothing but line feeds (16 million empty lines: the line table alone
+// takes 128 MB); see bench/result_file_bench.cpp.
+const size_t kMaxResultFileBytes = 16u << 20;
 
 namespace {
 std::string file_bytes(int begin, int end) {

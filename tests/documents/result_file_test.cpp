@@ -19,6 +19,7 @@
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
+#include "ui/result_file.h"
 
 namespace fs = std::filesystem;
 using docfix::Choose;
@@ -144,7 +145,7 @@ TEST_F(ResultFiles, FilesThatCannotBeOpenedLeaveEverythingAsItWas) {
         std::FILE* f = std::fopen(big.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fclose(f);
-        fs::resize_file(big, (64u << 20) + 1);  // sparse: cheap to make
+        fs::resize_file(big, kMaxResultFileBytes + 1);  // sparse: cheap to make
     }
     struct Case {
         const char* what;
