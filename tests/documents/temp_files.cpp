@@ -52,8 +52,10 @@ std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 ReadOnlyDir::ReadOnlyDir(const fs::path& dir) : dir_(dir) {
     if (Root()) {
-        mounted_ = Quiet("mount --bind " + Quote(dir) + " " + Quote(dir) + " && mount -o remount,ro,bind " + Quote(dir)) == 0;
-        ok_ = mounted_;
+        immutable_ = Quiet("chattr +i " + Quote(dir)) == 0;
+        if (!immutable_)
+            mounted_ = Quiet("mount --bind " + Quote(dir) + " " + Quote(dir) + " && mount -o remount,ro,bind " + Quote(dir)) == 0;
+        ok_ = immutable_ || mounted_;
     } else {
         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
         ok_ = true;
@@ -61,7 +63,8 @@ ReadOnlyDir::ReadOnlyDir(const fs::path& dir) : dir_(dir) {
 }
 
 ReadOnlyDir::~ReadOnlyDir() {
-    if (mounted_) Quiet("umount " + Quote(dir_) + " || umount -l " + Quote(dir_));
+    if (immutable_) Quiet("chattr -i " + Quote(dir_));
+    else if (mounted_) Quiet("umount " + Quote(dir_) + " || umount -l " + Quote(dir_));
     else if (!Root()) fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
 }
 

@@ -17,17 +17,21 @@ std::filesystem::path FreshConfigHome();
 // tests that rely on them are skipped then.
 bool PermissionsAreIgnored();
 
-// A directory that refuses new files for everyone: as root a read-only
-// bind mount over itself (root ignores the permission bits), otherwise
-// its write bits taken away. Undone when it goes.
+// A directory that refuses new files for everyone. As root (who ignores
+// the permission bits) it is made immutable (chattr +i), or where the file
+// system cannot do that, a read-only bind mount over itself; otherwise its
+// write bits are taken away. Undone when it goes.
 class ReadOnlyDir {
 public:
     explicit ReadOnlyDir(const std::filesystem::path& dir);
     ~ReadOnlyDir();
     bool ok() const { return ok_; }
+    // True when the files already in it stay writable (only its entries are
+    // locked); false for the bind mount, which locks them too.
+    bool filesStayWritable() const { return !mounted_; }
 private:
     std::filesystem::path dir_;
-    bool mounted_ = false, ok_ = false;
+    bool immutable_ = false, mounted_ = false, ok_ = false;
 };
 
 // A tmpfs of `kib` KiB mounted at `dir` (root only: ok() false otherwise).
