@@ -8,6 +8,7 @@
 #include "core/results_log.h"
 #include "plat/file_replace.h"
 #include "ui/frame.h"
+#include "ui/result_text.h"
 
 // The largest file opens in well under 2 s and 300 MB even when it is
 // nothing but line feeds (16 million empty lines: the line table alone
@@ -71,15 +72,17 @@ void append_result_lines(plat::Window* hWnd, char* bytes, size_t size) {
     // long file thus opens in seconds, not minutes.
     int shown = INT_MAX;
     if (hWnd != nullptr && nYChar > 0) shown = nVPos + plat::GetClientRect(hWnd).height() / nYChar + 1;
-    size_t start = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] != '\n') continue;
-        // The CR of a CR LF pair goes; any other last byte is the line's own.
-        if (i > start && bytes[i - 1] == '\r') bytes[i - 1] = '\0';
-        bytes[i] = '\0';
-        output_string(num < shown ? hWnd : nullptr, bytes + start);
-        start = i + 1;
-    }
+    struct Target {
+        plat::Window* window;
+        int shown;
+    } target{hWnd, shown};
+    split_result_lines(
+        bytes, size,
+        [](const char* text, void* context) {
+            auto* t = static_cast<Target*>(context);
+            output_string(num < t->shown ? t->window : nullptr, text);
+        },
+        &target);
     if (hWnd != nullptr) {
         plat::InvalidateRect(hWnd, nullptr, false);
         plat::UpdateWindow(hWnd);
