@@ -1,8 +1,6 @@
 #include "ui/file_commands.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/memory.h"
@@ -59,13 +57,7 @@ void show_caption(plat::Window* view) {
 // that may only be read is still shown (it is never written through this
 // handle). Only regular files: a directory, a device or a pipe is no
 // result file and could block or never end.
-std::FILE* open_existing(const char* path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::FILE* f = std::fopen(path, "r+b");
-    if (f == nullptr && (errno == EACCES || errno == EROFS || errno == EPERM)) f = std::fopen(path, "rb");
-    return f;
-}
+std::FILE* open_existing(const char* path) { return plat::OpenRegularFile(path, true); }
 
 // Opens FileName and replaces the log with its lines. The log and the
 // document stay as they were when the file cannot be read whole.

@@ -142,4 +142,35 @@ bool ReplaceFile(const std::string& path, const char* bytes, size_t size, std::F
     return true;
 }
 
+std::FILE* OpenRegularFile(const std::string& path, bool write) {
+    // O_NONBLOCK: opening a FIFO with no writer would wait forever.
+    int fd = -1;
+    bool writable = write;
+    if (write) fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (!write || errno == EACCES || errno == EROFS || errno == EPERM)) {
+        writable = false;
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        Fail(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        Fail(error);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, writable ? "r+b" : "rb");
+    if (f == nullptr) {
+        int error = errno;
+        close(fd);
+        Fail(error);
+    }
+    return f;
+}
+
 }  // namespace plat

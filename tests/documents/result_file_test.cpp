@@ -140,6 +140,7 @@ TEST_F(ResultFiles, OpenSaveOpenIsByteForByteStable) {
 
 TEST_F(ResultFiles, FilesThatCannotBeOpenedLeaveEverythingAsItWas) {
     fs::create_directories(dir / "a-directory.BMF");
+    ASSERT_EQ(mkfifo((dir / "fifo.BMF").c_str(), 0600), 0);
     fs::path big = dir / "big.BMF";
     {
         std::FILE* f = std::fopen(big.c_str(), "wb");
@@ -156,6 +157,7 @@ TEST_F(ResultFiles, FilesThatCannotBeOpenedLeaveEverythingAsItWas) {
         {"missing file", dir / "missing.BMF", "Could not open the file."},
         {"directory", dir / "a-directory.BMF", "Could not open the file."},
         {"a device", "/dev/zero", "Could not open the file."},
+        {"a FIFO with no writer", dir / "fifo.BMF", "Could not open the file."},
         {"larger than any result file", big, "The file is too large to be a result file."},
     };
     for (const Case& c : cases) {

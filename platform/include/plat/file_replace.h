@@ -29,4 +29,11 @@ bool CanCreateBeside(const std::string& path);
 // open for reading there.
 bool ReplaceFile(const std::string& path, const char* bytes, size_t size, std::FILE** keep);
 
+// Opens an existing regular file for reading (and writing, when `write`
+// and the file allows it; otherwise for reading only). Anything else (a
+// FIFO, a device, a directory) is refused without waiting on it: the open
+// never blocks, and the type is checked on the open descriptor itself.
+// nullptr with the last error set on failure.
+std::FILE* OpenRegularFile(const std::string& path, bool write);
+
 }  // namespace plat
