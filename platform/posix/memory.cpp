@@ -94,6 +94,19 @@ namespace {
 constexpr size_t kChunk = 1u << 20;
 constexpr size_t kOversized = kChunk / 4;
 
+// An arena is given, and the size is one malloc could ever serve.
+bool RequestFits(Arena* a, size_t nbytes) {
+    if (!a) {
+        SetLastError(EINVAL);
+        return false;
+    }
+    if (nbytes > kMaxBlock) {
+        SetLastError(ENOMEM);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Arena* CreateArena() {
@@ -103,14 +116,7 @@ Arena* CreateArena() {
 }
 
 void* ArenaAlloc(Arena* a, size_t nbytes) {
-    if (!a) {
-        SetLastError(EINVAL);
-        return nullptr;
-    }
-    if (nbytes > kMaxBlock) {
-        SetLastError(ENOMEM);
-        return nullptr;
-    }
+    if (!RequestFits(a, nbytes)) return nullptr;
     void* p = std::malloc(nbytes ? nbytes : 1);
     if (!p) {
         SetLastError(ENOMEM);
@@ -122,14 +128,7 @@ void* ArenaAlloc(Arena* a, size_t nbytes) {
 }
 
 char* ArenaAllocBytes(Arena* a, size_t nbytes) {
-    if (!a) {
-        SetLastError(EINVAL);
-        return nullptr;
-    }
-    if (nbytes > kMaxBlock) {
-        SetLastError(ENOMEM);
-        return nullptr;
-    }
+    if (!RequestFits(a, nbytes)) return nullptr;
     std::lock_guard<std::mutex> lock(a->m);
     if (nbytes >= kOversized) {
         char* p = static_cast<char*>(std::malloc(nbytes));
@@ -169,15 +168,8 @@ void ArenaResetBytes(Arena* a) {
 }
 
 void* ArenaRealloc(Arena* a, void* block, size_t nbytes) {
-    if (!a) {
-        SetLastError(EINVAL);
-        return nullptr;
-    }
+    if (!RequestFits(a, nbytes)) return nullptr;
     if (!block) return ArenaAlloc(a, nbytes);
-    if (nbytes > kMaxBlock) {
-        SetLastError(ENOMEM);
-        return nullptr;
-    }
     std::lock_guard<std::mutex> lock(a->m);
     auto it = a->blocks.find(block);
     if (it == a->blocks.end()) {
