@@ -36,7 +36,10 @@ plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
 // --out: the log saved whole, or the old file left as it was.
 int save_out_file(const std::string& path) {
     if (write_result_lines(path.c_str(), 0, num) == 0) return 0;
-    std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(), plat::ErrorText(plat::GetLastError()).c_str());
+    const std::string error = plat::ErrorText(plat::GetLastError());
+    // Something put in its place during the run is named for what it is.
+    const char* why = unusable_save_target(path.c_str());
+    std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(), why != nullptr ? why : error.c_str());
     return 1;
 }
 
