@@ -1,6 +1,6 @@
 // Another user swaps the test file for a symlink while the disk test runs
 // on a drive whose root everyone may write: the disk test must never write
-// through the symlink.
+// through the symlink, in either phase.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -31,14 +31,14 @@ std::string Read(const fs::path& p) {
 struct Racer {
     pid_t pid = -1;
     int out = -1;
-    Racer(const std::string& dir, const std::string& target) {
+    Racer(const std::string& program, const std::string& dir, const std::string& target) {
         int p[2];
         if (pipe(p) != 0) return;
         pid = fork();
         if (pid == 0) {
             dup2(p[1], 1);
             close(p[0]);
-            execlp("setpriv", "setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", QBX_SYMLINK_RACER,
+            execlp("setpriv", "setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", program.c_str(),
                    dir.c_str(), target.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -64,21 +64,31 @@ struct Racer {
 }  // namespace
 
 TEST_F(DiskTest, ASymlinkSwappedInByAnotherUserIsNeverWrittenThrough) {
-    ScratchFs disk("race");
+    // Everything the other user needs lies where it can reach it, whatever
+    // the modes above the build tree: the racer, the drive and the target.
+    const fs::path open = fs::temp_directory_path() / ("qbx-race-" + std::to_string(getpid()));
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    fs::copy_file(QBX_SYMLINK_RACER, open / "symlink_racer", fs::copy_options::overwrite_existing);
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{open};
+    ScratchFs disk((open / "drive").string());
     SKIP_UNLESS_MOUNTED(disk);
     // The drive's root is open to everyone, without the sticky bit; the
     // target is a file only we (root) may write.
     fs::permissions(disk.dir(), fs::perms::all, fs::perm_options::replace);
-    const fs::path safe = fs::path(disk.dir()).parent_path() / "race-target";
-    fs::create_directories(safe);
-    const fs::path target = safe / "precious";
+    const fs::path target = open / "precious";
     { std::ofstream(target) << "precious data\n"; }
     const auto stamp = fs::last_write_time(target);
 
-    Racer racer(disk.dir(), target.string());
+    Racer racer((open / "symlink_racer").string(), disk.dir(), target.string());
     ASSERT_EQ(racer.Line(), "watching") << "setpriv or the racer could not start";
-    for (int run = 0; run < 300; ++run) {
-        Prepare(disk.dir(), false);
+    for (int run = 0; run < 200; ++run) {
+        Prepare(disk.dir(), run % 2 == 1);  // cached and uncached phases alike
         if (filerror == 0) {
             diskio1();
             diskio3();
@@ -92,5 +102,4 @@ TEST_F(DiskTest, ASymlinkSwappedInByAnotherUserIsNeverWrittenThrough) {
     EXPECT_EQ(fs::last_write_time(target), stamp);
     EXPECT_EQ(fs::file_size(target), 14u);
     EXPECT_GT(swaps, 0) << "the race never ran";
-    fs::remove_all(safe);
 }
