@@ -16,6 +16,7 @@
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
+#include "ui/printing.h"
 #include "ui/result_file.h"
 
 namespace {
@@ -32,6 +33,21 @@ plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
     return plat::DefaultAnswer(r);
 }
 
+// --print-pdf and --print: the log's pages through the Print command's own
+// steps, without its dialog. False when a job failed.
+bool print_batch(const BatchOptions& o) {
+    plat::InvalidateRect(hWndClient, nullptr, true);
+    plat::UpdateWindow(hWndClient);  // the lines Print walks are the ones painted
+    plat::PrinterChoice toFile, toQueue;
+    toFile.pdfFile = o.printPdf;
+    toQueue.queue = o.printQueue;
+    bool ok = true;
+    for (const plat::PrinterChoice& c : {toFile, toQueue}) {
+        if (plat::PrinterDC* dc = plat::CreatePrinterDC(c)) ok = print_document(dc) == PrintOutcome::Printed && ok;
+    }
+    return ok;
+}
+
 // --open: the file's lines as the log holds them after File, Open.
 int print_result_file(const BatchOptions& o) {
     set_log_listener(print_line);
@@ -42,6 +58,7 @@ int print_result_file(const BatchOptions& o) {
         std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
         status = 1;
     }
+    if (status == 0 && !print_batch(o)) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -77,6 +94,7 @@ int run_batch(const BatchOptions& o) {
         std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
         status = 1;
     }
+    if (!print_batch(o)) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
