@@ -194,7 +194,7 @@ TEST_F(CupsPrinting, PrintCommandPrintsTheLogOnTheQueue) {
 
 TEST_F(CupsPrinting, CancelInTheDialogLeavesNoJob) {
     std::vector<std::string> lines;
-    for (int i = 1; i <= 400; ++i) lines.push_back("result line " + std::to_string(i));
+    for (int i = 1; i <= 3000; ++i) lines.push_back("result line " + std::to_string(i));
     docfix::SetUnsavedLog(lines);
     std::string jobsDuring;
     printfix::DuringJob cancel([&] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -67,6 +68,15 @@ std::vector<Page> PdfPages(const std::string& path) {
     return pages;
 }
 
+double DarkestInRect(const std::string& png, const plat::Rect& r) {
+    std::string out;
+    std::string crop = std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
+                       std::to_string(r.left) + "+" + std::to_string(r.top);
+    if (Shell("convert '" + png + "' -crop " + crop + " +repage -colorspace Gray -format '%[fx:minima]' info:", &out) != 0)
+        return -1;
+    return std::atof(out.c_str());
+}
+
 int PrinterTextHeight() {
     plat::PrinterChoice c;
     c.pdfFile = "/nonexistent/measure.pdf";
@@ -103,7 +113,8 @@ DuringJob::DuringJob(std::function<bool()> step) : s_(new State) {
                 s->did = true;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // At once again: the job goes on between two of our turns.
+            std::this_thread::yield();
         }
         s->finished = true;
     });

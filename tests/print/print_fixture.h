@@ -23,6 +23,10 @@ std::vector<Page> PdfPages(const std::string& path);
 // Runs a shell command; its exit status, standard output in *out.
 int Shell(const std::string& command, std::string* out = nullptr);
 
+// The darkest grey (0 black .. 1 white) in a rectangle of a PNG picture,
+// read with ImageMagick; -1 when it cannot be read.
+double DarkestInRect(const std::string& png, const plat::Rect& r);
+
 // The device line height of the printer font (same for every paper).
 int PrinterTextHeight();
 // Paper just high enough for `rows` rows of text.

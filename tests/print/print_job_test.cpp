@@ -27,7 +27,7 @@ namespace {
 // A log long enough that a job is still running on its second page.
 std::vector<std::string> long_log() {
     std::vector<std::string> lines;
-    for (int i = 1; i <= 400; ++i) lines.push_back("result line " + std::to_string(i));
+    for (int i = 1; i <= 3000; ++i) lines.push_back("result line " + std::to_string(i));
     return lines;
 }
 
@@ -76,6 +76,7 @@ TEST_F(PrintJob, CancelButtonEndsTheJobWhileItRuns) {
     printfix::AnswerPrintDialogs(printfix::PdfWithRows(pdf_.string(), 60));
     bool frameEnabled = true;
     std::string caption, document;
+    plat::Rect documentRect{}, buttonRect{};
     const char* shots = std::getenv("QBX_SCREENSHOT_DIR");
     fs::path shot = (shots != nullptr ? fs::path(shots) : dir_.parent_path()) / "print-dialog.png";
     printfix::DuringJob cancel([&] {
@@ -83,6 +84,8 @@ TEST_F(PrintJob, CancelButtonEndsTheJobWhileItRuns) {
         frameEnabled = plat::IsWindowEnabled(hGlobalWnd);
         caption = plat::GetDialogCaption(hAbortDlgWnd);
         document = plat::GetDlgItemText(hAbortDlgWnd, IDC_ABORT_DOCUMENT, 512);
+        documentRect = plat::GetDlgItemRect(hAbortDlgWnd, IDC_ABORT_DOCUMENT);
+        buttonRect = plat::GetDlgItemRect(hAbortDlgWnd, IDC_CANCEL);
         EXPECT_TRUE(plat::GrabDialogToPng(hAbortDlgWnd, shot.string()));
         return plat::ClickDlgItem(hAbortDlgWnd, IDC_CANCEL);
     });
@@ -92,6 +95,16 @@ TEST_F(PrintJob, CancelButtonEndsTheJobWhileItRuns) {
     EXPECT_EQ(caption, "Print File");
     EXPECT_EQ(document, "Quobrix");
     EXPECT_EQ(Abort, 1);
+    // The picture shows the document's name in text 99 and the button below it,
+    // with nothing between them.
+    EXPECT_LT(printfix::DarkestInRect(shot.string(), documentRect), 0.4);
+    EXPECT_LT(printfix::DarkestInRect(shot.string(), buttonRect), 0.4);
+    // From the bottom of "Spooling Printer ..." (two rows of 8 units below the top of text 99, at 10 units
+    // apart) to the button's top.
+    int below = documentRect.top + (documentRect.bottom - documentRect.top) * 18 / 8 + 1;
+    plat::Rect gap{buttonRect.left, below, buttonRect.right, buttonRect.top - 1};
+    ASSERT_LT(gap.top, gap.bottom);
+    EXPECT_GT(printfix::DarkestInRect(shot.string(), gap), 0.8);
     EXPECT_TRUE(fs::is_empty(dir_)) << "nothing of the cancelled job is left";
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
 }
