@@ -10,6 +10,7 @@
 #include "plat/display.h"
 #include "plat/filedialog.h"
 #include "plat/msgbox.h"
+#include "plat/print.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
 #include "ui/batch_options.h"
@@ -69,6 +70,7 @@ int run_batch(const BatchOptions& o) {
     if (plat::Size s = plat::DisplayScreenSize(); s.cx > 0 && s.cy > 0) plat::SetScreenSizeOverride(s);
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
+    plat::SetPrintDialogHandler([](const plat::PrintDialogRequest&, plat::PrinterChoice*) { return false; });
     if (!Init(false)) {
         std::fprintf(stderr, "quobrix: the main window could not be created\n");
         return 1;

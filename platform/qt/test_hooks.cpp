@@ -107,6 +107,15 @@ int SurfacePaintCount(Window* w) {
     });
 }
 
+bool TriggerMenuItem(Menu* m, int id) {
+    return qt::OnUi(false, [&] {
+        QAction* a = qt::FindMenuAction(m, id);
+        if (!a) return false;
+        a->trigger();
+        return true;
+    });
+}
+
 std::string MenuItemLabel(Menu* m, int id) {
     return qt::OnUi(std::string(), [&] {
         QAction* a = qt::FindMenuAction(m, id);

@@ -29,6 +29,9 @@ bool HasWindowIcon(Window* w);
 // How often the client widget has copied the image to the screen.
 int SurfacePaintCount(Window* w);
 
+// Chooses a menu item, as a click or its shortcut does.
+bool TriggerMenuItem(Menu* m, int id);
+
 // The label and shortcut shown for a menu item.
 std::string MenuItemLabel(Menu* m, int id);
 std::string MenuItemShortcut(Menu* m, int id);

@@ -213,20 +213,23 @@ TEST_F(CupsPrinting, RefusedJobsAreReported) {
     const struct {
         const char* name;
         std::string before, after;  // shell commands around the print
+        std::string queue;          // the queue the dialog answers
         bool stopSystem;
+        bool realDialog;  // no answer from the test: the print dialog finds no printer
     } cases[] = {
-        {"queue rejects jobs", "cupsreject " + g_system->queue, "cupsaccept " + g_system->queue, false},
-        {"no such queue", "", "", false},
-        {"print system stopped", "", "", true},
+        {"queue rejects jobs", "cupsreject " + g_system->queue, "cupsaccept " + g_system->queue, g_system->queue, false,
+         false},
+        {"no such queue", "", "", "qbx-no-such-queue", false, false},
+        {"print system stopped", "", "", g_system->queue, true, false},
+        {"print system stopped, the real dialog", "", "", "", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         docfix::SetUnsavedLog({"x"});
-        if (std::string(c.name) == "no such queue") {
-            plat::PrinterChoice other;
-            other.queue = "qbx-no-such-queue";
-            printfix::AnswerPrintDialogs(other);
-        }
+        plat::PrinterChoice choice;
+        choice.queue = c.queue;
+        printfix::AnswerPrintDialogs(choice);
+        if (c.realDialog) plat::SetPrintDialogHandler(nullptr);
         if (!c.before.empty()) {
             ASSERT_EQ(Shell(c.before), 0);
         }
@@ -244,9 +247,6 @@ TEST_F(CupsPrinting, RefusedJobsAreReported) {
         EXPECT_EQ(boxes[0].caption, "Printer Exception");
         EXPECT_TRUE(plat::IsWindowEnabled(hGlobalWnd));
         EXPECT_EQ(g_system->Jobs(), "");
-        plat::PrinterChoice same;
-        same.queue = g_system->queue;
-        printfix::AnswerPrintDialogs(same);
     }
 }
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "core/driver.h"
 #include "plat/dialog.h"
 #include "plat/window.h"
+#include "platform/qt/test_hooks.h"
 #include "print_fixture.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"
@@ -87,6 +89,9 @@ TEST_F(PrintJob, CancelButtonEndsTheJobWhileItRuns) {
         documentRect = plat::GetDlgItemRect(hAbortDlgWnd, IDC_ABORT_DOCUMENT);
         buttonRect = plat::GetDlgItemRect(hAbortDlgWnd, IDC_CANCEL);
         EXPECT_TRUE(plat::GrabDialogToPng(hAbortDlgWnd, shot.string()));
+        // A menu command chosen now is not carried out inside the job.
+        plat::testhooks::TriggerMenuItem(hMenu, IDM_RUNCPU);
+        plat::ProcessPendingEvents();
         return plat::ClickDlgItem(hAbortDlgWnd, IDC_CANCEL);
     });
     docfix::Choose(IDM_PRINT);
@@ -95,6 +100,11 @@ TEST_F(PrintJob, CancelButtonEndsTheJobWhileItRuns) {
     EXPECT_EQ(caption, "Print File");
     EXPECT_EQ(document, "Quobrix");
     EXPECT_EQ(Abort, 1);
+    EXPECT_EQ(TestValue, 0u) << "the frame took a menu command during the job";
+    ASSERT_TRUE(plat::testhooks::TriggerMenuItem(hMenu, IDM_RUNCPU));
+    docfix::PumpUntil([] { return TestValue == 1u; }, 5000);
+    EXPECT_EQ(TestValue, 1u) << "afterwards it takes them again";
+    docfix::Choose(IDM_RUNALL);
     // The picture shows the document's name in text 99 and the button below it,
     // with nothing between them.
     EXPECT_LT(printfix::DarkestInRect(shot.string(), documentRect), 0.4);
