@@ -22,7 +22,8 @@ PrintDialogHandler g_handler;
 // The paper and the queue the user chose in the dialog.
 PrinterChoice choice_of(const QPrinter& printer) {
     PrinterChoice c;
-    c.queue = printer.printerName().toLocal8Bit().toStdString();
+    // An instance ("queue/instance") only names saved options of its queue.
+    c.queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit().toStdString();
     QPageLayout layout = printer.pageLayout();
     QRectF full = layout.fullRectPoints();
     c.pageWidthPt = full.width();

@@ -37,6 +37,7 @@ struct PrinterDC {
     std::unique_ptr<qt::CupsJob> job;
     int pages = 0;
     bool inPage = false;
+    bool sending = false;  // the job's Send is reading fd: it cancels by itself
 };
 
 namespace {
@@ -97,7 +98,7 @@ void discard(PrinterDC* dc) {
 bool keep_going(PrinterDC* dc) {
     if (dc->state != PrinterDC::State::Open) return false;
     if (dc->abortProc != nullptr && dc->abortProc(dc, 0) == 0) {
-        discard(dc);
+        if (!dc->sending) discard(dc);
         dc->state = PrinterDC::State::Aborted;
     }
     return dc->state == PrinterDC::State::Open;
@@ -203,8 +204,13 @@ int EndDoc(PrinterDC* dc) {
     dc->file.reset();
     if (!written) return fail(dc);
     if (dc->job) {
+        dc->sending = true;
         qt::CupsJob::Sent sent = dc->job->Send(dc->fd, dc->docName, [dc] { return keep_going(dc); });
-        if (sent == qt::CupsJob::Sent::Cancelled) return kSpAppAbort;
+        dc->sending = false;
+        if (sent == qt::CupsJob::Sent::Cancelled) {
+            discard(dc);
+            return kSpAppAbort;
+        }
         if (sent == qt::CupsJob::Sent::Failed) return fail(dc);
     } else if (!put_in_place(dc)) {
         return fail(dc);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,20 +194,37 @@ TEST_F(CupsPrinting, PrintCommandPrintsTheLogOnTheQueue) {
 }
 
 TEST_F(CupsPrinting, CancelInTheDialogLeavesNoJob) {
+    // Pages filled exactly, so that once the last line is out the job is past its last page.
+    plat::PrinterChoice a4;
+    a4.pdfFile = "/nonexistent/measure.pdf";
+    plat::PrinterDC* measure = plat::CreatePrinterDC(a4);
+    const int rows = plat::GetDeviceCaps(measure, plat::DeviceCap::VertRes) / printfix::PrinterTextHeight();
+    plat::DeletePrinterDC(measure);
+    const int total = 20 * (rows - 2);
     std::vector<std::string> lines;
-    for (int i = 1; i <= 3000; ++i) lines.push_back("result line " + std::to_string(i));
-    docfix::SetUnsavedLog(lines);
-    std::string jobsDuring;
-    printfix::DuringJob cancel([&] {
-        if (hAbortDlgWnd == nullptr || PageNumber < 2) return false;
-        jobsDuring = g_system->Jobs();
-        return plat::ClickDlgItem(hAbortDlgWnd, IDC_CANCEL);
-    });
-    docfix::Choose(IDM_PRINT);
-    ASSERT_TRUE(cancel.Wait());
-    EXPECT_NE(jobsDuring.find(g_system->queue + "-"), std::string::npos) << "the job was queued while it ran";
-    EXPECT_EQ(g_system->Jobs(), "");
-    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+    for (int i = 1; i <= total; ++i) lines.push_back("result line " + std::to_string(i));
+    const struct {
+        const char* name;
+        std::function<bool()> now;  // when to press Cancel
+    } cases[] = {
+        {"while its pages are made", [] { return PageNumber >= 2; }},
+        {"while it is sent", [total] { return FileLineNumber > total && LineNumber == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        docfix::SetUnsavedLog(lines);
+        std::string jobsDuring;
+        printfix::DuringJob cancel([&] {
+            if (hAbortDlgWnd == nullptr || !c.now()) return false;
+            jobsDuring = g_system->Jobs();
+            return plat::ClickDlgItem(hAbortDlgWnd, IDC_CANCEL);
+        });
+        docfix::Choose(IDM_PRINT);
+        ASSERT_TRUE(cancel.Wait());
+        EXPECT_NE(jobsDuring.find(g_system->queue + "-"), std::string::npos) << "the job was queued while it ran";
+        EXPECT_EQ(g_system->Jobs(), "");
+        EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+    }
 }
 
 TEST_F(CupsPrinting, RefusedJobsAreReported) {
