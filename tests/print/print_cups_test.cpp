@@ -19,6 +19,7 @@
 #include "plat/process.h"
 #include "plat/sysinfo.h"
 #include "plat/window.h"
+#include "platform/qt/test_hooks.h"
 #include "print_fixture.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"
@@ -266,6 +267,31 @@ TEST_F(CupsPrinting, RefusedJobsAreReported) {
         EXPECT_TRUE(plat::IsWindowEnabled(hGlobalWnd));
         EXPECT_EQ(g_system->Jobs(), "");
     }
+}
+
+TEST_F(CupsPrinting, TheRealDialogsOfferOnlyWhatTheCommandsAskFor) {
+    plat::SetPrintDialogHandler(nullptr);
+    docfix::SetUnsavedLog({"chosen in the dialog"});
+    plat::testhooks::ModalDialogSeen seen;
+    plat::testhooks::AnswerNextModalDialog(true, &seen);
+    docfix::Choose(IDM_PRINT);
+    EXPECT_EQ(seen.className, "QPrintDialog");
+    EXPECT_FALSE(seen.printToFile);
+    EXPECT_FALSE(seen.pageRange);
+    EXPECT_FALSE(seen.selection);
+    fs::path pdf = g_system->WaitForPdf();
+    ASSERT_FALSE(pdf.empty());
+    std::vector<printfix::Page> pages = printfix::PdfPages(pdf.string());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (printfix::Page{"Quobrix, 03/07/26, 09:05:04", "", "chosen in the dialog"}));
+    fs::remove(pdf);
+
+    plat::testhooks::ModalDialogSeen setup;
+    plat::testhooks::AnswerNextModalDialog(true, &setup);
+    docfix::Choose(IDM_PRINTSETUP);
+    EXPECT_EQ(setup.className, "QPageSetupDialog");
+    EXPECT_EQ(g_system->Jobs(), "");
+    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
 }
 
 TEST_F(CupsPrinting, BatchModePrintsAnOpenedFileOnTheQueue) {
