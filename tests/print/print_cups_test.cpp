@@ -194,22 +194,30 @@ TEST_F(CupsPrinting, PrintCommandPrintsTheLogOnTheQueue) {
                                         "test 1.) Sorts/Hashes per second: 412.3; Score: 1713"}));
 }
 
-TEST_F(CupsPrinting, CancelInTheDialogLeavesNoJob) {
-    // Pages filled exactly, so that once the last line is out the job is past its last page.
+// Lines that fill `pages` A4 pages exactly, so that once the last line is
+// out the job is past its last page: it is being sent.
+std::vector<std::string> lines_filling(int pages) {
     plat::PrinterChoice a4;
     a4.pdfFile = "/nonexistent/measure.pdf";
     plat::PrinterDC* measure = plat::CreatePrinterDC(a4);
     const int rows = plat::GetDeviceCaps(measure, plat::DeviceCap::VertRes) / printfix::PrinterTextHeight();
     plat::DeletePrinterDC(measure);
-    const int total = 20 * (rows - 2);
     std::vector<std::string> lines;
-    for (int i = 1; i <= total; ++i) lines.push_back("result line " + std::to_string(i));
+    for (int i = 1; i <= pages * (rows - 2); ++i) lines.push_back("result line " + std::to_string(i));
+    return lines;
+}
+
+bool being_sent(int total) { return FileLineNumber > total && LineNumber == 0; }
+
+TEST_F(CupsPrinting, CancelInTheDialogLeavesNoJob) {
+    const std::vector<std::string> lines = lines_filling(20);
+    const int total = static_cast<int>(lines.size());
     const struct {
         const char* name;
         std::function<bool()> now;  // when to press Cancel
     } cases[] = {
         {"while its pages are made", [] { return PageNumber >= 2; }},
-        {"while it is sent", [total] { return FileLineNumber > total && LineNumber == 0; }},
+        {"while it is sent", [total] { return being_sent(total); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +275,26 @@ TEST_F(CupsPrinting, RefusedJobsAreReported) {
         EXPECT_TRUE(plat::IsWindowEnabled(hGlobalWnd));
         EXPECT_EQ(g_system->Jobs(), "");
     }
+}
+
+TEST_F(CupsPrinting, AJobBrokenOffOnItsWayIsReported) {
+    const std::vector<std::string> lines = lines_filling(20);
+    const int total = static_cast<int>(lines.size());
+    docfix::SetUnsavedLog(lines);
+    printfix::DuringJob stop([&] {
+        if (hAbortDlgWnd == nullptr || !being_sent(total)) return false;
+        g_system->Stop();
+        return true;
+    });
+    docfix::Choose(IDM_PRINT);
+    ASSERT_TRUE(stop.Wait());
+    ASSERT_TRUE(g_system->Start());
+    std::vector<plat::MessageBoxRequest> boxes = qbxtest::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unable to Access printer");
+    // The scheduler was gone when the job was to be cancelled: whatever it
+    // kept of it goes now.
+    Shell("cancel -a " + g_system->queue);
 }
 
 TEST_F(CupsPrinting, TheRealDialogsOfferOnlyWhatTheCommandsAskFor) {

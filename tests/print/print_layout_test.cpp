@@ -57,6 +57,7 @@ TEST_F(PrintLayout, PagesCarryHeaderEmptyRowAndTheLines) {
         {"twenty lines, ten rows", 20, 10, {8, 8, 4}},
         {"the last page filled exactly", 16, 10, {8, 8}},
         {"one line", 1, 10, {1}},
+        {"room for two rows: a line a page", 3, 2, {1, 1, 1}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
