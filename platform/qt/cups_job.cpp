@@ -1,9 +1,7 @@
 #include "cups_job.h"
 
 #include <cups/cups.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 namespace plat::qt {
@@ -36,34 +34,29 @@ bool CupsJob::Create(const std::string& queue, const std::string& title, int cop
     return open_;
 }
 
-CupsJob::Sent CupsJob::Send(int fd, const std::string& docName, const std::function<bool()>& keepGoing) {
+CupsJob::Sent CupsJob::Send(const char* pdf, size_t size, const std::string& docName,
+                            const std::function<bool()>& keepGoing) {
     if (!open_ || http_ == nullptr) return Sent::Failed;
     if (!keepGoing()) {
         Cancel();
         return Sent::Cancelled;
     }
-    if (lseek(fd, 0, SEEK_SET) != 0 ||
-        cupsStartDocument(http_, queue_.c_str(), id_, docName.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(http_, queue_.c_str(), id_, docName.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
         Cancel();
         return Sent::Failed;
     }
-    char block[16384];
-    for (;;) {
-        ssize_t n = read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Cancel();
-            return Sent::Failed;
-        }
-        if (n == 0) break;
+    constexpr size_t kBlock = 16384;
+    for (size_t done = 0; done < size;) {
         if (!keepGoing()) {
             Cancel();
             return Sent::Cancelled;
         }
-        if (cupsWriteRequestData(http_, block, static_cast<size_t>(n)) != HTTP_STATUS_CONTINUE) {
+        size_t n = size - done < kBlock ? size - done : kBlock;
+        if (cupsWriteRequestData(http_, pdf + done, n) != HTTP_STATUS_CONTINUE) {
             Cancel();
             return Sent::Failed;
         }
+        done += n;
     }
     ipp_status_t status = cupsFinishDocument(http_, queue_.c_str());
     if (status > IPP_STATUS_OK_CONFLICTING) {

@@ -3,6 +3,7 @@
 // print system took it, so a refused or broken-off job is never taken for
 // a printed one.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,9 +22,9 @@ public:
     // system does not answer or the queue refuses.
     bool Create(const std::string& queue, const std::string& title, int copies);
     enum class Sent { Done, Cancelled, Failed };
-    // Sends the PDF document read from `fd` (from its start) in blocks,
-    // asking `keepGoing` before each; a No cancels the job.
-    Sent Send(int fd, const std::string& docName, const std::function<bool()>& keepGoing);
+    // Sends the PDF document in blocks, asking `keepGoing` before each; a
+    // No cancels the job.
+    Sent Send(const char* pdf, size_t size, const std::string& docName, const std::function<bool()>& keepGoing);
     // Cancels the job (nothing of it stays queued).
     void Cancel();
     int id() const { return id_; }

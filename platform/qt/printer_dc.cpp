@@ -1,7 +1,8 @@
 // Printer device contexts: pages drawn with QPainter into a PDF document
-// (QPdfWriter) on a file descriptor of our own, then either sent to a
-// print queue or put in place of the chosen PDF file.
-#include <QFile>
+// (QPdfWriter) held in memory, then either sent to a print queue or saved
+// in place of the chosen PDF file.
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -9,15 +10,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "cups_job.h"
+#include "plat/file_replace.h"
 #include "plat/print.h"
 
 namespace plat {
@@ -29,15 +26,14 @@ struct PrinterDC {
     AbortProc abortProc = nullptr;
     enum class State { Idle, Open, Done, Aborted } state = State::Idle;
     std::string docName;
-    int fd = -1;               // the PDF document being written
-    std::string tempPath;      // a PDF file's new version, beside it, until it replaces it
-    std::unique_ptr<QFile> file;
+    QByteArray document;  // the PDF document being written
+    std::unique_ptr<QBuffer> buffer;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<qt::CupsJob> job;
     int pages = 0;
     bool inPage = false;
-    bool sending = false;  // the job's Send is reading fd: it cancels by itself
+    bool sending = false;  // the job's Send is reading the document: it cancels by itself
 };
 
 namespace {
@@ -54,29 +50,12 @@ QPageLayout layout_for(const PrinterChoice& c) {
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Point);
 }
 
-// The output for the document: an unnamed file for a queue, a new file
-// beside the chosen one for a PDF file (never through a link, never
-// replacing anything but a regular file).
-bool open_output(PrinterDC* dc) {
-    if (!dc->choice.queue.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-        dc->fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (dc->fd < 0) {
-            std::string name = dir + "/quobrix-print-XXXXXX";
-            dc->fd = mkostemp(name.data(), O_CLOEXEC);
-            if (dc->fd >= 0) unlink(name.c_str());
-        }
-        return dc->fd >= 0;
-    }
-    struct stat st {};
-    if (lstat(dc->choice.pdfFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    std::string name = dc->choice.pdfFile + ".XXXXXX";
-    dc->fd = mkostemp(name.data(), O_CLOEXEC);
-    if (dc->fd < 0) return false;
-    fchmod(dc->fd, 0644);
-    dc->tempPath = name;
-    return true;
+// A PDF file is saved as a whole when the document ends; one that could
+// not be saved there (no directory, not a regular file, a directory we
+// may not write in) cannot start.
+bool pdf_target_usable(const std::string& path) {
+    plat::SaveTarget t = plat::ExamineSaveTarget(path);
+    return (t == plat::SaveTarget::Absent || t == plat::SaveTarget::Regular) && plat::CanCreateBeside(path);
 }
 
 // Drops everything of the document: its pages, its file and its job.
@@ -84,11 +63,8 @@ void discard(PrinterDC* dc) {
     if (dc->painter && dc->painter->isActive()) dc->painter->end();
     dc->painter.reset();
     dc->writer.reset();
-    dc->file.reset();
-    if (dc->fd >= 0) close(dc->fd);
-    dc->fd = -1;
-    if (!dc->tempPath.empty()) unlink(dc->tempPath.c_str());
-    dc->tempPath.clear();
+    dc->buffer.reset();
+    dc->document.clear();
     if (dc->job) dc->job->Cancel();
     dc->job.reset();
     dc->inPage = false;
@@ -110,13 +86,6 @@ int fail(PrinterDC* dc) {
     discard(dc);
     dc->state = PrinterDC::State::Done;
     return kSpError;
-}
-
-// The finished document replaces the chosen file.
-bool put_in_place(PrinterDC* dc) {
-    if (fsync(dc->fd) != 0 || rename(dc->tempPath.c_str(), dc->choice.pdfFile.c_str()) != 0) return false;
-    dc->tempPath.clear();
-    return true;
 }
 
 }  // namespace
@@ -152,10 +121,10 @@ int StartDoc(PrinterDC* dc, const std::string& docName) {
         dc->job = std::make_unique<qt::CupsJob>();
         if (!dc->job->Create(dc->choice.queue, docName, dc->choice.copies)) return fail(dc);
     }
-    if (!open_output(dc)) return fail(dc);
-    dc->file = std::make_unique<QFile>();
-    if (!dc->file->open(dc->fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return fail(dc);
-    dc->writer = std::make_unique<QPdfWriter>(dc->file.get());
+    if (dc->choice.queue.empty() && !pdf_target_usable(dc->choice.pdfFile)) return fail(dc);
+    dc->buffer = std::make_unique<QBuffer>(&dc->document);
+    if (!dc->buffer->open(QIODevice::WriteOnly)) return fail(dc);
+    dc->writer = std::make_unique<QPdfWriter>(dc->buffer.get());
     dc->writer->setResolution(kDotsPerInch);
     dc->writer->setPageLayout(dc->layout);
     dc->writer->setTitle(QString::fromLatin1(docName.c_str()));
@@ -200,19 +169,20 @@ int EndDoc(PrinterDC* dc) {
     bool written = dc->painter->end();
     dc->painter.reset();
     dc->writer.reset();
-    written = written && dc->file->flush() && dc->file->error() == QFileDevice::NoError;
-    dc->file.reset();
+    dc->buffer.reset();
     if (!written) return fail(dc);
     if (dc->job) {
         dc->sending = true;
-        qt::CupsJob::Sent sent = dc->job->Send(dc->fd, dc->docName, [dc] { return keep_going(dc); });
+        qt::CupsJob::Sent sent = dc->job->Send(dc->document.constData(), static_cast<size_t>(dc->document.size()),
+                                               dc->docName, [dc] { return keep_going(dc); });
         dc->sending = false;
         if (sent == qt::CupsJob::Sent::Cancelled) {
             discard(dc);
             return kSpAppAbort;
         }
         if (sent == qt::CupsJob::Sent::Failed) return fail(dc);
-    } else if (!put_in_place(dc)) {
+    } else if (!plat::ReplaceFile(dc->choice.pdfFile, dc->document.constData(),
+                                  static_cast<size_t>(dc->document.size()), nullptr)) {
         return fail(dc);
     }
     discard(dc);

@@ -123,10 +123,10 @@ TEST_F(PrintJob, CancelButtonEndsTheJobWhileItRuns) {
 TEST_F(PrintJob, WhatIsNotPrintedLeavesTheOldFile) {
     const struct {
         const char* name;
-        bool confirm;         // the print dialog is confirmed
-        bool missingDir;      // the chosen file lies in no directory
-        bool breakPartWay;    // the new document's file disappears during the job
-        bool reported;        // "Unable to Access printer" is shown
+        bool confirm;       // the print dialog is confirmed
+        bool missingDir;    // the chosen file lies in no directory
+        bool breakPartWay;  // the file's directory moves away during the job
+        bool reported;      // "Unable to Access printer" is shown
     } cases[] = {
         {"print dialog cancelled", false, false, false, false},
         {"document cannot start", true, true, false, true},
@@ -135,13 +135,13 @@ TEST_F(PrintJob, WhatIsNotPrintedLeavesTheOldFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         docfix::SetUnsavedLog(long_log());
-        docfix::WriteBytes(pdf_, "old");
-        fs::path target = c.missingDir ? dir_ / "gone" / "out.pdf" : pdf_;
+        fs::path sub = docfix::FreshDir("job-target"), moved = sub.string() + "-moved";
+        docfix::WriteBytes(sub / "out.pdf", "old");
+        fs::path target = c.missingDir ? sub / "gone" / "out.pdf" : sub / "out.pdf";
         printfix::AnswerPrintDialogs(printfix::PdfWithRows(target.string(), 60), c.confirm);
         printfix::DuringJob breaker([&] {
             if (!c.breakPartWay || hAbortDlgWnd == nullptr || PageNumber < 2) return false;
-            for (const auto& e : fs::directory_iterator(dir_))
-                if (e.path().filename() != "out.pdf") fs::remove(e.path());
+            fs::rename(sub, moved);
             return true;
         });
         docfix::Choose(IDM_PRINT);
@@ -155,9 +155,11 @@ TEST_F(PrintJob, WhatIsNotPrintedLeavesTheOldFile) {
         } else {
             EXPECT_TRUE(boxes.empty());
         }
-        EXPECT_EQ(docfix::ReadBytes(pdf_), "old");
+        fs::path kept = c.breakPartWay ? moved : sub;
+        EXPECT_EQ(docfix::ReadBytes(kept / "out.pdf"), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(kept), fs::directory_iterator()), 1) << "nothing new beside it";
+        EXPECT_FALSE(c.breakPartWay && fs::exists(sub)) << "nothing was made where the directory was";
         EXPECT_TRUE(plat::IsWindowEnabled(hGlobalWnd));
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     }
 }
 
