@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/geometry.h"
+#include "plat/pixels.h"
 
 namespace plat {
 
@@ -147,5 +148,16 @@ void ProcessPendingEvents();
 
 // Screenshot of a window with its frame widgets (tests and the README).
 bool GrabWindowToPng(Window* w, const std::string& path);
+
+// What the display server shows, for tests and pictures (any thread; false
+// or an empty rectangle without an X display):
+// the window's client area in screen coordinates, where the server has it;
+Rect ClientRectOnScreen(Window* w);
+// the outer edges of the window's frame, the window manager's decoration included;
+Rect FrameRectOnScreen(Window* w);
+// the screen's pixels inside `r` (clipped to the screen);
+bool GrabScreen(const Rect& r, SurfacePixels* out);
+// the icon the window offers the window manager's task list (its largest).
+bool TaskListIcon(Window* w, SurfacePixels* out);
 
 }  // namespace plat
