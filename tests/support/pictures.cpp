@@ -38,6 +38,24 @@ int DistinctColours(const plat::SurfacePixels& p, plat::Rect r) {
     return static_cast<int>(seen.size());
 }
 
+RowColours ScanRow(const plat::SurfacePixels& p, int y) {
+    RowColours s;
+    for (int x = 0; x < p.width; ++x) {
+        const plat::Color c = p.at(x, y);
+        if (c == plat::Color{0, 0, 0}) {
+            ++s.black;
+            s.blackEnd = x + 1;
+        } else if (c == plat::Color{255, 255, 255}) {
+            ++s.white;
+        } else if (c == plat::Color{192, 192, 192}) {
+            ++s.grey;
+        } else {
+            ++s.other;
+        }
+    }
+    return s;
+}
+
 plat::SurfacePixels LoadPicture(const std::string& path) {
     plat::SurfacePixels p;
     EXPECT_TRUE(plat::LoadPngPixels(path, &p)) << path;

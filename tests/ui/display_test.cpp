@@ -47,9 +47,10 @@ bool grab(const plat::Rect& r, plat::SurfacePixels* p) {
 TEST(OnScreen, FirstPictureShowsTheBannerAndTheProcessorLineInTheirRows) {
     ASSERT_EQ(hGlobalWnd, nullptr) << "must be the first test to start the frame";
     ASSERT_EQ(Init(false), 1);
-    plat::SurfacePixels view;
+    plat::SurfacePixels view, frame;
     ASSERT_TRUE(grab(plat::ClientRectOnScreen(hWndClient), &view));
     keep(view, "first-picture");
+    if (grab(plat::FrameRectOnScreen(hGlobalWnd), &frame)) keep(frame, "frame-at-start");
     ASSERT_GT(nYChar, 4);
     ASSERT_GE(num, 3);
     // Line z stands in row z + 1 (a line height each): the banner in row 1,
@@ -74,30 +75,9 @@ template <int Index>
 uint32_t look_at_progress_window() {
     g_barRect = plat::ClientRectOnScreen(hWndBar);
     grab(g_barRect, &g_bar[Index]);
+    plat::SurfacePixels framed;
+    if (Index == 6 && grab(plat::FrameRectOnScreen(hWndBar), &framed)) keep(framed, "progress-window");
     return 0;
-}
-
-struct BarSpan {
-    int black = 0, white = 0, grey = 0, other = 0;
-    int blackEnd = -1;  // one past the last black pixel
-};
-
-BarSpan scan_row(const plat::SurfacePixels& p, int y) {
-    BarSpan s;
-    for (int x = 0; x < p.width; ++x) {
-        const plat::Color c = p.at(x, y);
-        if (c == plat::Color{0, 0, 0}) {
-            ++s.black;
-            s.blackEnd = x + 1;
-        } else if (c == plat::Color{255, 255, 255}) {
-            ++s.white;
-        } else if (c == plat::Color{192, 192, 192}) {
-            ++s.grey;
-        } else {
-            ++s.other;
-        }
-    }
-    return s;
 }
 
 }  // namespace
@@ -142,7 +122,7 @@ TEST(OnScreen, ProgressWindowShowsItsBarWhileTheRunWaitsForEachTest) {
         SCOPED_TRACE(name);
         keep(g_bar[index], name);
         ASSERT_EQ(g_bar[index].width, width);
-        const BarSpan s = scan_row(g_bar[index], middle);
+        const qbxtest::RowColours s = qbxtest::ScanRow(g_bar[index], middle);
         const int end = static_cast<int>(width * fraction) - 20;
         EXPECT_NEAR(s.blackEnd, end, 1);
         EXPECT_NEAR(s.black, end - 20, 1);
@@ -152,7 +132,7 @@ TEST(OnScreen, ProgressWindowShowsItsBarWhileTheRunWaitsForEachTest) {
     }
     // Before the first update the bar is empty: white on grey, from the
     // window's first picture on.
-    const BarSpan first = scan_row(g_bar[0], middle);
+    const qbxtest::RowColours first = qbxtest::ScanRow(g_bar[0], middle);
     EXPECT_EQ(first.black, 0);
     EXPECT_EQ(first.white, width - 40);
     EXPECT_EQ(first.grey, 40);
