@@ -26,7 +26,7 @@
 namespace plat::qt {
 namespace {
 
-constexpr int kExposeBoundMs = 3000;
+constexpr int kExposeBoundMs = 5000;
 
 void AwaitExpose(QWindow* window) {
     HoldPostedWork hold;
