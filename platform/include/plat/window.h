@@ -102,7 +102,10 @@ void SetUserData(Window* w, void* data);
 // Marks (part of) the client area for repainting; with `erase` the
 // background is cleared first. nullptr rect: the whole client area.
 bool InvalidateRect(Window* w, const Rect* r, bool erase);
-// Delivers a pending Msg::Paint at once. On another thread than the
+// Delivers a pending Msg::Paint at once and puts the picture on the screen,
+// also while the event loop stands still: a top-level window that is shown
+// but not yet exposed by the display is first waited for (at most 5 s; no
+// input, timers or posted work run meanwhile). On another thread than the
 // user-interface thread it only requests the repaint and returns.
 bool UpdateWindow(Window* w);
 // Scrolls the client image by (dx, dy); the uncovered strip is erased and
