@@ -352,7 +352,8 @@ TEST_F(Vistrope, EndingQuobrixEndsVistrope) {
         ASSERT_EQ(plat::WaitForProcess(q, 20000), plat::WaitResult::Signaled);
         EXPECT_EQ(plat::ProcessExitCode(q), 128 + row.sig) << "quobrix ends by the signal";
         plat::CloseProcess(q);
-        EXPECT_TRUE(plat::WaitUntil([vis] { return ended_or_zombie(vis); }, 10000, 10)) << "vistrope still runs";
+        // At once: the whole of its tests takes longer than this.
+        EXPECT_TRUE(plat::WaitUntil([vis] { return ended_or_zombie(vis); }, 3000, 10)) << "vistrope still runs";
         EXPECT_EQ(fs::exists(fs::symlink_status(plat::PipePath(kPipe))), !row.socketRemoved);
         fs::remove(plat::PipePath(kPipe));  // what a killed server leaves, the next one replaces
     }
