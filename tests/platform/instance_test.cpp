@@ -1,6 +1,7 @@
 // The private runtime directory, the start-up lock and single instance,
 // with real second programs where a second copy is what is tested.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -215,15 +216,19 @@ void BringForward() {
 
 std::string SocketFile(const std::string& name) { return plat::RuntimeDir() + "/" + name + ".sock"; }
 
-// A bare connection, which asks nothing: tells when a listener is up.
+// A bare connection, which asks nothing: tells when a listener is up. Made
+// through the directory's descriptor, as the runtime directory may be deeper
+// than a socket address holds.
 bool Listening(const std::string& name) {
+    int dirfd = open(plat::RuntimeDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::string path = SocketFile(name);
+    std::string path = "/proc/self/fd/" + std::to_string(dirfd) + "/" + name + ".sock";
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     close(fd);
+    close(dirfd);
     return ok;
 }
 
