@@ -10,8 +10,10 @@
 #include "plat/display.h"
 #include "plat/error.h"
 #include "plat/filedialog.h"
+#include "plat/instance.h"
 #include "plat/msgbox.h"
 #include "plat/print.h"
+#include "plat/process.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
 #include "ui/batch_options.h"
@@ -143,7 +145,20 @@ int quobrix_main(int argc, char** argv) {
         std::fprintf(stderr, "quobrix: cannot open a display\n");
         return 1;
     }
+    // A signal ends vistrope and removes our sockets before it ends us.
+    plat::InstallTerminationCleanup();
+    if (o.batch) plat::SetMessageBoxHandler(box_to_stderr);
+    // The start-up lock, the single-instance socket and the video pipe all
+    // live in the private runtime directory: without one, say so and stop.
+    if (plat::RuntimeDir().empty()) {
+        const std::string text =
+            "No private runtime directory can be had: " + plat::ErrorText(plat::GetLastError());
+        plat::MessageBox(nullptr, text, "Operation Failed", plat::Icon::Stop);
+        plat::ShutdownApp();
+        return 1;
+    }
     int rc = o.batch ? run_batch(o) : (Init(true) ? plat::RunMessageLoop() : 0);
+    plat::StopListening();  // removes QUOBRIX.sock
     plat::ShutdownApp();
     return rc;
 }
