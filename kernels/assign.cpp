@@ -9,7 +9,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "mail/settings.h"
 
 AssignStruct global_assignstruct;
@@ -217,14 +217,11 @@ uint32_t DoAssign() {
     } else {
         block = take_table_block(rec.numarrays);
     }
-    uint32_t accumtime = 0;
-    double iterations = 0.0;
-    do {
-        accumtime = add_ticks(accumtime, DoAssignIteration(block, rec.numarrays));
-        iterations += 2.0 * rec.numarrays;
-    } while (TicksToSecs(accumtime) < rec.request_secs);
+    const timed_total total = loop_until_seconds(rec.request_secs, [&] {
+        return timed_step{DoAssignIteration(block, rec.numarrays), 2.0 * rec.numarrays};
+    });
     FreeMemory(block, &err);
-    rec.iterspersec = rec.numarrays * iterations / TicksToFracSecs(accumtime);
+    rec.iterspersec = rec.numarrays * total.units / TicksToFracSecs(total.ticks);
     if (rec.adjust == 0) rec.adjust = 1;
     return 0;
 }

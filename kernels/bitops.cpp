@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "mail/settings.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
@@ -197,16 +197,14 @@ uint32_t DoBitops() {
     } else {
         oparray = take_bitop_block(size_t{s->bitoparraysize} * 8, bitmap);
     }
-    uint32_t total = 0;
-    double bits = 0.0;
-    do {
-        total = add_ticks(total, DoBitfieldIteration(bitmap, oparray, s->bitoparraysize, &nbitops));
-        bits += nbitops;
-    } while (TicksToSecs(total) < s->request_secs);
+    const timed_total total = loop_until_seconds(s->request_secs, [&] {
+        const uint32_t ticks = DoBitfieldIteration(bitmap, oparray, s->bitoparraysize, &nbitops);
+        return timed_step{ticks, static_cast<double>(nbitops)};
+    });
     int err = 0;
     FreeMemory(bitmap, &err);
     FreeMemory(oparray, &err);
-    s->bitopspersec = bits / TicksToFracSecs(total);
+    s->bitopspersec = total.units / TicksToFracSecs(total.ticks);
     if (s->adjust == 0) s->adjust = 1;
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "core/timeconv.h"
 #include "core/workers.h"
 #include "kernels/fft.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "kernels/vectors.h"
 #include "mail/settings.h"
 #include "plat/thread.h"
@@ -154,12 +154,9 @@ uint32_t DoFourierTransformIteration(uint32_t nloops) {
 }
 
 uint32_t DoFourierTransform() {
-    uint32_t accumtime = 0;
-    double iterations = 0.0;
-    do {
-        accumtime = add_ticks(accumtime, DoFourierTransformIteration(4));
-        iterations += 4;
-    } while (TicksToSecs(accumtime) < global_fftstruct.request_secs);
-    global_fftstruct.fflops = iterations / TicksToFracSecs(accumtime);
+    const timed_total total = loop_until_seconds(global_fftstruct.request_secs, [] {
+        return timed_step{DoFourierTransformIteration(4), 4.0};
+    });
+    global_fftstruct.fflops = total.units / TicksToFracSecs(total.ticks);
     return 0;
 }

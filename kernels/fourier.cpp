@@ -9,7 +9,7 @@
 #include "core/timeconv.h"
 #include "core/workers.h"
 #include "kernels/fourier.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "mail/settings.h"
 #include "plat/thread.h"
 
@@ -84,12 +84,9 @@ uint32_t DoFPUTransIteration(uint32_t arraysize) {
 uint32_t DoFourier() {
     // With no batches per iteration the try could never reach its time.
     uint32_t batches = global_fourierstruct.arraysize == 0 ? 1 : global_fourierstruct.arraysize;
-    uint32_t accumtime = 0;
-    double iterations = 0.0;
-    do {
-        accumtime = add_ticks(accumtime, DoFPUTransIteration(batches));
-        iterations += batches;
-    } while (TicksToSecs(accumtime) < global_fourierstruct.request_secs);
-    global_fourierstruct.fflops = iterations / TicksToFracSecs(accumtime);
+    const timed_total total = loop_until_seconds(global_fourierstruct.request_secs, [&] {
+        return timed_step{DoFPUTransIteration(batches), static_cast<double>(batches)};
+    });
+    global_fourierstruct.fflops = total.units / TicksToFracSecs(total.ticks);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "kernels/huffman_vectors.h"
 #include "mail/settings.h"
 
@@ -234,12 +234,9 @@ uint32_t DoCompIteration(uint32_t nloops) {
 }
 
 uint32_t DoComp() {
-    uint32_t accumtime = 0;
-    double iterations = 0.0;
-    do {
-        accumtime = add_ticks(accumtime, DoCompIteration(10));
-        iterations += 5530.0;  // 10 jobs of 553 bytes
-    } while (TicksToSecs(accumtime) < global_compstruct.request_secs);
-    global_compstruct.iterspersec = iterations / TicksToFracSecs(accumtime);
+    const timed_total total = loop_until_seconds(global_compstruct.request_secs, [] {
+        return timed_step{DoCompIteration(10), 5530.0};  // 10 jobs of 553 bytes
+    });
+    global_compstruct.iterspersec = total.units / TicksToFracSecs(total.ticks);
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "kernels/vectors.h"
 #include "mail/settings.h"
 #include "plat/process.h"
@@ -337,12 +337,9 @@ uint32_t DoMatrixOpsIteration(uint32_t loops) {
 }
 
 uint32_t DoMatrixOps() {
-    uint32_t accumtime = 0;
-    double iterations = 0.0;
-    do {
-        accumtime = add_ticks(accumtime, DoMatrixOpsIteration(10));
-        iterations += 10 + 5;  // each iteration of 10 computations counts 15
-    } while (TicksToSecs(accumtime) < global_matrixopsstruct.request_secs);
-    global_matrixopsstruct.iterspersec = iterations / TicksToFracSecs(accumtime);
+    const timed_total total = loop_until_seconds(global_matrixopsstruct.request_secs, [] {
+        return timed_step{DoMatrixOpsIteration(10), 10 + 5};  // each iteration of 10 computations counts 15
+    });
+    global_matrixopsstruct.iterspersec = total.units / TicksToFracSecs(total.ticks);
     return 0;
 }

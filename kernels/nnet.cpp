@@ -7,7 +7,7 @@
 #include "core/harness.h"
 #include "core/random.h"
 #include "core/timeconv.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "mail/settings.h"
 #include "plat/msgbox.h"
 #include "plat/process.h"
@@ -514,14 +514,11 @@ uint32_t DoNNET() {
             if (DoNNetIteration(rec.loops) > global_min_ticks) break;
         }
     }
-    uint32_t accumtime = 0;
-    double iterations = 0.0;
-    do {
+    const timed_total total = loop_until_seconds(rec.request_secs, [&] {
         randnum(3);
-        accumtime = add_ticks(accumtime, DoNNetIteration(rec.loops));
-        iterations += rec.loops;
-    } while (TicksToSecs(accumtime) < rec.request_secs);
-    rec.iterspersec = iterations / TicksToFracSecs(accumtime);
+        return timed_step{DoNNetIteration(rec.loops), static_cast<double>(rec.loops)};
+    });
+    rec.iterspersec = total.units / TicksToFracSecs(total.ticks);
     if (rec.adjust == 0) rec.adjust = 1;
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "mail/settings.h"
 
 SortStruct global_numsortstruct;
@@ -54,19 +54,16 @@ uint32_t DoNumSort() {
         block = take_num_block(s->arraysize, s->numarrays);
     }
 
-    uint32_t total = 0;
-    double iterations = 0.0;
-    do {
-        total = add_ticks(total, DoNumSortIteration(block, s->arraysize, s->numarrays));
-        iterations += 1.0;
-    } while (TicksToSecs(total) < s->request_secs);
+    const timed_total total = loop_until_seconds(s->request_secs, [&] {
+        return timed_step{DoNumSortIteration(block, s->arraysize, s->numarrays), 1.0};
+    });
 
     // The smallest value of every sorted array: proof the sorts ran.
     for (uint32_t i = 0; i < s->numarrays; ++i)
         sink_add(static_cast<uint32_t>(block[static_cast<size_t>(i) * s->arraysize]));
     release_block(block);
 
-    s->sortspersec = static_cast<double>(s->numarrays) * iterations / TicksToFracSecs(total);
+    s->sortspersec = static_cast<double>(s->numarrays) * total.units / TicksToFracSecs(total.ticks);
     if (s->adjust == 0) s->adjust = 1;
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "mail/settings.h"
 
 SSPstruct global_sspstruct;
@@ -70,12 +70,9 @@ uint32_t DoSpeedTestIteration(uint32_t nloops) {
 }
 
 uint32_t DoSpeedTest() {
-    uint32_t total = 0;
-    double iterations = 0.0;
-    do {
-        total = add_ticks(total, DoSpeedTestIteration(4));
-        iterations += 1.0;
-    } while (TicksToSecs(total) < global_sspstruct.request_secs);
-    global_sspstruct.iterspersec = iterations / TicksToFracSecs(total);
+    const timed_total total = loop_until_seconds(global_sspstruct.request_secs, [] {
+        return timed_step{DoSpeedTestIteration(4), 1.0};
+    });
+    global_sspstruct.iterspersec = total.units / TicksToFracSecs(total.ticks);
     return 0;
 }

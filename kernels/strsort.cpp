@@ -13,7 +13,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/tick_total.h"
+#include "kernels/timed_loop.h"
 #include "mail/settings.h"
 
 SortStruct global_strsortstruct;
@@ -69,12 +69,9 @@ uint32_t DoStringSort() {
         block = take_string_block(s->arraysize, s->numarrays);
     }
 
-    uint32_t total = 0;
-    double iterations = 0.0;
-    do {
-        total = add_ticks(total, DoStringSortIteration(block, s->numarrays, s->arraysize));
-        iterations += s->numarrays;
-    } while (TicksToSecs(total) < s->request_secs);
+    const timed_total total = loop_until_seconds(s->request_secs, [&] {
+        return timed_step{DoStringSortIteration(block, s->numarrays, s->arraysize), static_cast<double>(s->numarrays)};
+    });
 
     // The first string of every sorted array (length byte and first data
     // byte): proof the sorts ran.
@@ -84,7 +81,7 @@ uint32_t DoStringSort() {
     }
     release_block(block);
 
-    s->sortspersec = iterations / TicksToFracSecs(total);
+    s->sortspersec = total.units / TicksToFracSecs(total.ticks);
     if (s->adjust == 0) s->adjust = 1;
     return 0;
 }
