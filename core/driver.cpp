@@ -85,7 +85,7 @@ void cpu_section(plat::Window* hWnd) {
         double bmean = 0.0, bstdev = 0.0;
         uint32_t bnumrun = 0;
         bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
-        double reference = valueyesno == 0 ? bindex[i] : bindex1[i];
+        double reference = valueyesno == 0 ? cpu_tests[i].reference : cpu_tests[i].reference_mt;
         DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
     }
     close_progress_window();

@@ -18,7 +18,7 @@ namespace {
 
 uint32_t measurement_thread(void* arg) {
     int fid = static_cast<int>(reinterpret_cast<intptr_t>(arg));
-    return funcpointer[fid]();
+    return cpu_tests[fid].entry();
 }
 
 // One try: the test's entry on its own thread, below normal priority.
@@ -44,7 +44,7 @@ void open_progress_window(const char* caption) {
 void update_progress_window(float percent, int fid) {
     if (hWndBar == nullptr) return;
     char caption[128];
-    std::snprintf(caption, sizeof caption, "%s - %d%% finished", ftestnames[fid + 1],
+    std::snprintf(caption, sizeof caption, "%s - %d%% finished", caption_after(fid),
                   static_cast<int>(percent * 100 + 0.1));
     plat::SetWindowText(hWndBar, caption);
     plat::InvalidateRect(hWndBar, nullptr, true);
@@ -58,7 +58,7 @@ int bench_with_confidence(float percent, int fid, double* mean, double* stdev, u
     double myscores[5] = {0, 0, 0, 0, 0};
     double c_half_interval = 0.0;
     char caption[128];
-    std::snprintf(caption, sizeof caption, "%s - 0%% finished", ftestnames[fid]);
+    std::snprintf(caption, sizeof caption, "%s - 0%% finished", cpu_tests[fid].caption);
     globalpercent = percent;
     open_progress_window(caption);
 

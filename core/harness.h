@@ -1,15 +1,11 @@
-// The measurement harness: the test table, one trustworthy rate per test,
+// The measurement harness: one trustworthy rate per test,
 // the confidence statistics and the progress window.
 #pragma once
 #include <cstdint>
 
+#include "core/test_table.h"
 #include "plat/window.h"
 
-constexpr int kNumTests = 11;
-
-using TestFunc = uint32_t (*)();
-extern TestFunc funcpointer[kNumTests];
-extern const char* const ftestnames[kNumTests + 1];
 extern int tests_to_do[kNumTests];
 extern uint32_t global_min_ticks;
 extern uint32_t global_min_seconds;

@@ -5,8 +5,7 @@
 
 #include "plat/window.h"
 
-extern const double bindex[11];    // single-threaded reference rates
-extern const double bindex1[11];   // multi-threaded reference rates
+// The CPU tests' reference rates are in the test table (core/test_table.h).
 extern const int32_t bindex2[6];   // video reference durations, short test (ms)
 extern const int32_t bindex3[6];   // video reference durations, long test (ms)
 extern const int32_t pixels1[6];   // nominal video work counts, short test

@@ -5,6 +5,7 @@
 
 #include "core/reference.h"
 #include "core/results_log.h"
+#include "core/test_table.h"
 #include "core/timeconv.h"
 #include "videolink/times.h"
 
@@ -29,59 +30,46 @@ void line_f(const char* fmt, int i, float rate, long score) {
     passtring(buf);
 }
 long score_of(float theIndex) { return trunc32(static_cast<ld>(theIndex) * 100); }
-// The double nearest 0.001, which lies just above it: a mean that is a whole
-// multiple of 1000 shows its exact thousands (0.001L lies below and would
-// show one less).
-const ld kThousandth = 0.001;
 }  // namespace
 
 void DoStringInput(int i, float theIndex, float theMean) {
-    ld idx = theIndex;
-    switch (i) {
-        case 0:
+    if (i < 0 || i >= kNumTests) return;
+    const cpu_test& t = cpu_tests[i];
+    const ld idx = theIndex;
+    switch (t.mark) {
+        case Mark::FirstInteger:
             globalindex = theIndex;
             intindex = theIndex;
-            tempindex2 = theMean;
-            return;
-        case 1: {
-            globalindex = static_cast<float>(globalindex + idx);
-            intindex = static_cast<float>(intindex + idx);
-            float rate = static_cast<float>((static_cast<ld>(tempindex2) + theMean) * 0.5L);
-            line_f("test %d.) Sorts/Hashes per second:  %.1f;  Score:  %ld", i, rate,
-                   trunc32(static_cast<ld>(globalindex) * 0.5L * 100));
-            return;
-        }
-        case 2: case 6: case 7: case 8:
+            break;
+        case Mark::Integer:
             globalindex = static_cast<float>(globalindex + idx);
             intindex = static_cast<float>(intindex + idx);
             break;
-        case 3:
+        case Mark::FirstFpu:
             globalindex = static_cast<float>(globalindex + idx);
             fpindex = theIndex;
             break;
-        case 4: case 5: case 9: case 10:
+        case Mark::Fpu:
             globalindex = static_cast<float>(globalindex + idx);
             fpindex = static_cast<float>(fpindex + idx);
             break;
-        default:
+    }
+    const ld mean = theMean;
+    switch (t.shown) {
+        case Shown::None:
+            tempindex2 = theMean;
             return;
-    }
-    ld mean = theMean;
-    switch (i) {
-        case 2: line_ld("test %d.) BitOps per second:  %ld;  Score:  %ld", i, trunc32(kThousandth * mean), score_of(theIndex)); break;
-        case 3: line_ld("test %d.) KFlops per second:  %ld;  Score:  %ld", i, trunc32(mean), score_of(theIndex)); break;
-        case 4: line_f("test %d.) Integrations per second:  %.2f;  Score:  %ld", i, theMean, score_of(theIndex)); break;
-        case 5: line_f("test %d.) Transformations per second:  %.1f;  Score:  %ld", i, theMean, score_of(theIndex)); break;
-        case 6: line_ld("test %d.) Pointer Iterations per second:  %ld;  Score:  %ld", i, trunc32(mean * 100), score_of(theIndex)); break;
-        case 7: line_ld("test %d.) Modulation Iterations per second:  %ld;  Score:  %ld", i, trunc32(mean * 10000), score_of(theIndex)); break;
-        case 8: line_ld("test %d.) KB/s Compressed & Decompressed:  %ld;  Score:  %ld", i, trunc32(kThousandth * mean), score_of(theIndex)); break;
-        case 9: line_ld("test %d.) Patterns Iterated per second:  %ld;  Score:  %ld", i, trunc32(mean * idx * 100), score_of(theIndex)); break;
-        case 10:
-            line_ld("test %d.) MatrixOps per second:  %ld;  Score:  %ld", i, trunc32(mean), score_of(theIndex));
-            passtring("");
+        case Shown::SortAverage: {
+            float rate = static_cast<float>((static_cast<ld>(tempindex2) + theMean) * 0.5L);
+            line_f(t.line, i, rate, trunc32(static_cast<ld>(globalindex) * 0.5L * 100));
             break;
-        default: break;
+        }
+        case Shown::Whole: line_ld(t.line, i, trunc32(t.scale * mean), score_of(theIndex)); break;
+        case Shown::WholeByIndex: line_ld(t.line, i, trunc32(mean * idx * 100), score_of(theIndex)); break;
+        case Shown::Fraction: line_f(t.line, i, theMean, score_of(theIndex)); break;
     }
+    // The section's last line is followed by an empty one.
+    if (i == kNumTests - 1) passtring("");
 }
 
 void write_overall_score() {

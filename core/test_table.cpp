@@ -1,4 +1,6 @@
-// The CPU suite in run order: entry functions and progress captions.
+// The CPU suite in run order.
+#include "core/test_table.h"
+
 #include "core/harness.h"
 #include "kernels/assign.h"
 #include "kernels/bitops.h"
@@ -12,66 +14,74 @@
 #include "kernels/speed.h"
 #include "kernels/strsort.h"
 
-TestFunc funcpointer[kNumTests] = {DoNumSort, DoStringSort, DoBitops,  DoFlops,
-                                   DoFourier, DoFourierTransform, DoAssign, DoSpeedTest,
-                                   DoComp,    DoNNET,    DoMatrixOps};
+namespace {
+// The double nearest 0.001, which lies just above it: a mean that is a whole
+// multiple of 1000 shows its exact thousands (0.001L lies below and would
+// show one less).
+const long double kThousandth = 0.001;
+}  // namespace
 
-const char* const ftestnames[kNumTests + 1] = {
-    "Performing Hashing/Sorting algorithms",
-    "Performing Hashing/Sorting algorithms",
-    "Performing Bitwise Operations",
-    "Performing Flops algorithms",
-    "Performing Integration algortithms",
-    "Performing Transformation algorithms",
-    "Performing Linear Pointer arithmetic",
-    "Performing Modular algorithms",
-    "Performing Zip/Unzip Compression/Decompresion",
-    "Performing Fuzzy learning algorithms",
-    "Performing Nonlinear Matrix Operations",
-    "Done Testing!",
+cpu_test cpu_tests[kNumTests] = {
+    {"Performing Hashing/Sorting algorithms", DoNumSort, &global_numsortstruct.sortspersec,
+     &global_numsortstruct.request_secs,
+     [] {
+         global_numsortstruct.adjust = 0;
+         global_numsortstruct.arraysize = 8111;
+     },
+     44.695, 70.533, Mark::FirstInteger, Shown::None, 1, nullptr},
+    {"Performing Hashing/Sorting algorithms", DoStringSort, &global_strsortstruct.sortspersec,
+     &global_strsortstruct.request_secs,
+     [] {
+         global_strsortstruct.adjust = 0;
+         global_strsortstruct.arraysize = 8111;
+     },
+     2.275, 2.275, Mark::Integer, Shown::SortAverage, 1, "test %d.) Sorts/Hashes per second:  %.1f;  Score:  %ld"},
+    {"Performing Bitwise Operations", DoBitops, &global_bitopstruct.bitopspersec, &global_bitopstruct.request_secs,
+     [] {
+         global_bitopstruct.adjust = 0;
+         global_bitopstruct.bitfieldarraysize = 32768;
+     },
+     5411828.0, 5022228.0, Mark::Integer, Shown::Whole, kThousandth, "test %d.) BitOps per second:  %ld;  Score:  %ld"},
+    {"Performing Flops algorithms", DoFlops, &global_flopstruct.flops, &global_flopstruct.request_secs, nullptr,
+     757.0, 1379.0, Mark::FirstFpu, Shown::Whole, 1, "test %d.) KFlops per second:  %ld;  Score:  %ld"},
+    {"Performing Integration algortithms", DoFourier, &global_fourierstruct.fflops,
+     &global_fourierstruct.request_secs, [] { global_fourierstruct.arraysize = 10; }, 4.0, 3.1, Mark::Fpu,
+     Shown::Fraction, 1, "test %d.) Integrations per second:  %.2f;  Score:  %ld"},
+    {"Performing Transformation algorithms", DoFourierTransform, &global_fftstruct.fflops,
+     &global_fftstruct.request_secs, nullptr, 23.01, 24.4115, Mark::Fpu, Shown::Fraction, 1,
+     "test %d.) Transformations per second:  %.1f;  Score:  %ld"},
+    {"Performing Linear Pointer arithmetic", DoAssign, &global_assignstruct.iterspersec,
+     &global_assignstruct.request_secs, [] { global_assignstruct.adjust = 0; }, 1.1498, 1.184, Mark::Integer,
+     Shown::Whole, 100, "test %d.) Pointer Iterations per second:  %ld;  Score:  %ld"},
+    {"Performing Modular algorithms", DoSpeedTest, &global_sspstruct.iterspersec, &global_sspstruct.request_secs,
+     nullptr, 0.0347, 0.0347, Mark::Integer, Shown::Whole, 10000,
+     "test %d.) Modulation Iterations per second:  %ld;  Score:  %ld"},
+    {"Performing Zip/Unzip Compression/Decompresion", DoComp, &global_compstruct.iterspersec,
+     &global_compstruct.request_secs, nullptr, 150000.03, 116000.03, Mark::Integer, Shown::Whole, kThousandth,
+     "test %d.) KB/s Compressed & Decompressed:  %ld;  Score:  %ld"},
+    {"Performing Fuzzy learning algorithms", DoNNET, &global_nnetstruct.iterspersec, &global_nnetstruct.request_secs,
+     [] { global_nnetstruct.adjust = 0; }, 0.677, 0.88, Mark::Fpu, Shown::WholeByIndex, 1,
+     "test %d.) Patterns Iterated per second:  %ld;  Score:  %ld"},
+    {"Performing Nonlinear Matrix Operations", DoMatrixOps, &global_matrixopsstruct.iterspersec,
+     &global_matrixopsstruct.request_secs, nullptr, 1631.1, 718.055, Mark::Fpu, Shown::Whole, 1,
+     "test %d.) MatrixOps per second:  %ld;  Score:  %ld"},
 };
+
+const char* const kDoneTestingCaption = "Done Testing!";
+
+const char* caption_after(int fid) {
+    return fid + 1 < kNumTests ? cpu_tests[fid + 1].caption : kDoneTestingCaption;
+}
 
 int tests_to_do[kNumTests] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-double getscore(int fid) {
-    switch (fid) {
-        case 0: return global_numsortstruct.sortspersec;
-        case 1: return global_strsortstruct.sortspersec;
-        case 2: return global_bitopstruct.bitopspersec;
-        case 3: return global_flopstruct.flops;
-        case 4: return global_fourierstruct.fflops;
-        case 5: return global_fftstruct.fflops;
-        case 6: return global_assignstruct.iterspersec;
-        case 7: return global_sspstruct.iterspersec;
-        case 8: return global_compstruct.iterspersec;
-        case 9: return global_nnetstruct.iterspersec;
-        case 10: return global_matrixopsstruct.iterspersec;
-        default: return 0.0;
-    }
-}
+double getscore(int fid) { return fid >= 0 && fid < kNumTests ? *cpu_tests[fid].rate : 0.0; }
 
 void set_request_secs() {
-    global_numsortstruct.request_secs = global_min_seconds;
-    global_strsortstruct.request_secs = global_min_seconds;
-    global_bitopstruct.request_secs = global_min_seconds;
-    global_flopstruct.request_secs = global_min_seconds;
-    global_fourierstruct.request_secs = global_min_seconds;
-    global_assignstruct.request_secs = global_min_seconds;
-    global_compstruct.request_secs = global_min_seconds;
-    global_nnetstruct.request_secs = global_min_seconds;
-    global_matrixopsstruct.request_secs = global_min_seconds;
-    global_sspstruct.request_secs = global_min_seconds;
-    global_fftstruct.request_secs = global_min_seconds;
+    for (const cpu_test& t : cpu_tests) *t.request_secs = global_min_seconds;
 }
 
 void reset_test_records() {
-    global_numsortstruct.adjust = 0;
-    global_numsortstruct.arraysize = 8111;
-    global_strsortstruct.adjust = 0;
-    global_strsortstruct.arraysize = 8111;
-    global_bitopstruct.adjust = 0;
-    global_bitopstruct.bitfieldarraysize = 32768;
-    global_fourierstruct.arraysize = 10;
-    global_assignstruct.adjust = 0;
-    global_nnetstruct.adjust = 0;
+    for (const cpu_test& t : cpu_tests)
+        if (t.reset != nullptr) t.reset();
 }

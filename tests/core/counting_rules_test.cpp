@@ -95,7 +95,7 @@ TEST_P(CountingRules, RateIsUnitsOverFractionalSecondsOfMeasuredTime) {
         c.prepare();
         {
             qbxtest::StepClock clock(kStep);
-            EXPECT_EQ(funcpointer[c.fid](), 0u);
+            EXPECT_EQ(cpu_tests[c.fid].entry(), 0u);
         }
         EXPECT_DOUBLE_EQ(getscore(c.fid), c.units / kSeconds);
     }

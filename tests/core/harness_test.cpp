@@ -40,13 +40,13 @@ protected:
         }
         nXClnt = 800;
         nYClnt = 600;
-        saved_ = funcpointer[0];
-        funcpointer[0] = scripted_test;
+        saved_ = cpu_tests[0].entry;
+        cpu_tests[0].entry = scripted_test;
         g_tries = 0;
         qbxtest::TakeMessageBoxes();
     }
     void TearDown() override {
-        funcpointer[0] = saved_;
+        cpu_tests[0].entry = saved_;
         valuelongtest = 0;
         close_progress_window();
     }
@@ -94,8 +94,8 @@ TEST_F(HarnessTest, ProgressCaptionsOfAFullSuite) {
     seen.clear();
     TestFunc saved[kNumTests];
     for (int i = 0; i < kNumTests; ++i) {
-        saved[i] = funcpointer[i];
-        funcpointer[i] = [] {
+        saved[i] = cpu_tests[i].entry;
+        cpu_tests[i].entry = [] {
             seen.push_back(plat::GetWindowText(hWndBar));
             return 0u;
         };
@@ -107,7 +107,7 @@ TEST_F(HarnessTest, ProgressCaptionsOfAFullSuite) {
         bench_with_confidence(static_cast<float>(i * 0.1), i, &mean, &stdev, &n);
     }
     std::string last = plat::GetWindowText(hWndBar);
-    for (int i = 0; i < kNumTests; ++i) funcpointer[i] = saved[i];
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
 
     ASSERT_EQ(seen.size(), 11u);
     EXPECT_EQ(seen[0], "Performing Hashing/Sorting algorithms - 0% finished");

@@ -5,6 +5,7 @@
 
 #include "core/reference.h"
 #include "core/results_log.h"
+#include "core/test_table.h"
 #include "videolink/times.h"
 
 namespace {
@@ -17,9 +18,9 @@ std::vector<std::string> lines_since(int from) {
 
 TEST(ResultLines, SortLineAveragesBothSortsSingleThreaded) {
     clear_log();
-    DoStringInput(0, static_cast<float>(40.0 / bindex[0]), 40.0f);
+    DoStringInput(0, static_cast<float>(40.0 / cpu_tests[0].reference), 40.0f);
     EXPECT_EQ(num, 0) << "the numeric sort writes no line of its own";
-    DoStringInput(1, static_cast<float>(3.0 / bindex[1]), 3.0f);
+    DoStringInput(1, static_cast<float>(3.0 / cpu_tests[1].reference), 3.0f);
     EXPECT_EQ(lines_since(0), std::vector<std::string>{"test 1.) Sorts/Hashes per second:  21.5;  Score:  110"});
 }
 

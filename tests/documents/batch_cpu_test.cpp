@@ -18,7 +18,7 @@ uint32_t instant_test() { return 0; }
 }  // namespace
 
 TEST(BatchCpuRun, FinishesAndOpensTheKnownResults) {
-    for (TestFunc& f : funcpointer) f = instant_test;
+    for (cpu_test& t : cpu_tests) t.entry = instant_test;
     hWndList = nullptr;
     std::vector<std::string> args = {"quobrix", "--batch", "--tests", "cpu", "--single", "--short"};
     std::vector<char*> argv;

@@ -100,19 +100,19 @@ TEST(OnScreen, ProgressWindowShowsItsBarWhileTheRunWaitsForEachTest) {
         },
         10000, 10));
     TestFunc saved[kNumTests];
-    for (int i = 0; i < kNumTests; ++i) saved[i] = funcpointer[i];
-    funcpointer[0] = look_at_progress_window<0>;
-    funcpointer[1] = look_at_progress_window<1>;
-    funcpointer[2] = look_at_progress_window<2>;
-    funcpointer[6] = look_at_progress_window<6>;
-    for (int i : {3, 4, 5, 7, 8, 9, 10}) funcpointer[i] = [] { return uint32_t{0}; };
+    for (int i = 0; i < kNumTests; ++i) saved[i] = cpu_tests[i].entry;
+    cpu_tests[0].entry = look_at_progress_window<0>;
+    cpu_tests[1].entry = look_at_progress_window<1>;
+    cpu_tests[2].entry = look_at_progress_window<2>;
+    cpu_tests[6].entry = look_at_progress_window<6>;
+    for (int i : {3, 4, 5, 7, 8, 9, 10}) cpu_tests[i].entry = [] { return uint32_t{0}; };
     for (int& d : DRIVECHOSEN) d = 0;
     valueyesno = 0;
     valuelongtest = 0;
     TestValue = 1;
     clear_log();
     GoMain(hWndClient);
-    for (int i = 0; i < kNumTests; ++i) funcpointer[i] = saved[i];
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
     TestValue = 0;
     destroy_known_results();
 

@@ -28,8 +28,8 @@ protected:
             ASSERT_EQ(Init(false), 1);
         }
         for (int i = 0; i < kNumTests; ++i) {
-            saved_[i] = funcpointer[i];
-            funcpointer[i] = instant_test;
+            saved_[i] = cpu_tests[i].entry;
+            cpu_tests[i].entry = instant_test;
         }
         for (int& d : DRIVECHOSEN) d = 0;
         valueyesno = 0;
@@ -37,7 +37,7 @@ protected:
         qbxtest::TakeMessageBoxes();
     }
     void TearDown() override {
-        for (int i = 0; i < kNumTests; ++i) funcpointer[i] = saved_[i];
+        for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved_[i];
         plat::SetScreenSizeOverride(plat::Size{0, 0});
         TestValue = 0;
     }
@@ -128,7 +128,7 @@ TEST_F(DriverTest, FinishedRunOpensTheKnownResults) {
 // against the single-threaded reference only when valueyesno is 0, against
 // the multi-threaded one for 1 and for any other value.
 TEST_F(DriverTest, ReferenceRatesFollowTheThreadingSwitch) {
-    funcpointer[3] = [] {
+    cpu_tests[3].entry = [] {
         global_flopstruct.flops = 1379.0;
         return 0u;
     };

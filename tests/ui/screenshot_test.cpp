@@ -42,12 +42,12 @@ TEST(Screenshots, FrameAtStartAndProgressWindow) {
     EXPECT_GT(qbxtest::CountPixels(frame, plat::Rect{0, 0, 200, 20}, qbxtest::IsDark), 20);
     EXPECT_GE(qbxtest::DistinctColours(frame, left), 4);
 
-    TestFunc saved = funcpointer[2];
-    funcpointer[2] = grab_progress;
+    TestFunc saved = cpu_tests[2].entry;
+    cpu_tests[2].entry = grab_progress;
     double mean = 0, stdev = 0;
     uint32_t n = 0;
     bench_with_confidence(0.2f, 2, &mean, &stdev, &n);
-    funcpointer[2] = saved;
+    cpu_tests[2].entry = saved;
     close_progress_window();
     ASSERT_TRUE(g_grabbed);
     // A fresh window painted at 20 %: black from 20 to width × 0.2 − 20,
