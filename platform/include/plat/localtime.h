@@ -1,0 +1,19 @@
+// The local date and time, with the name of the time zone in force.
+#pragma once
+#include <string>
+
+namespace plat {
+
+struct LocalTime {
+    int year = 0;     // four digits
+    int month = 0;    // 1 January .. 12 December
+    int day = 0;      // of the month, 1..31
+    int weekday = 0;  // 0 Sunday .. 6 Saturday
+    int hour = 0, minute = 0, second = 0;
+    bool daylight = false;  // daylight saving time is in force
+    std::string zone;       // the zone's name for the time in force (standard or daylight)
+};
+
+LocalTime GetLocalTime();
+
+}  // namespace plat
