@@ -12,6 +12,10 @@ struct BatchOptions {
     std::string outFile;
     std::string openFile;  // --open: print this result file's lines instead of running tests
     std::vector<std::string> drives;
+    // --mail: mail the log at the end to these addresses, through this
+    // server and sender (empty: the stored ones), with this subject.
+    std::vector<std::string> mailTo;
+    std::string smtpServer, sender, subject;
     std::string error;   // non-empty: a usage error
 };
 

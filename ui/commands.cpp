@@ -15,6 +15,7 @@
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/known_results.h"
+#include "ui/mail_dialog.h"
 #include "ui/preferences.h"
 
 int isnew = 0;
@@ -99,6 +100,7 @@ void Command(plat::Window* hWnd, int wCmd, intptr_t) {
         case IDM_SAVE:
         case IDM_SAVEAS: save_command(hWnd); break;
         case IDM_CLOSE: close_command(hWnd); break;
+        case IDM_MAIL: open_mail_dialog(); break;
         case IDM_PREFERENCES: open_preferences(); break;
         case IDM_EXIT: exit_command(hWnd); break;
         case IDM_COMPARISONS: result_comparisons(); break;

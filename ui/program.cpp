@@ -12,6 +12,7 @@
 #include "plat/msgbox.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
+#include "ui/batch_mail.h"
 #include "ui/batch_options.h"
 #include "ui/commands.h"
 #include "ui/file_commands.h"
@@ -42,6 +43,7 @@ int print_result_file(const BatchOptions& o) {
         std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
         status = 1;
     }
+    if (status == 0 && !o.mailTo.empty()) status = batch_mail(o);
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -77,6 +79,7 @@ int run_batch(const BatchOptions& o) {
         std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
         status = 1;
     }
+    if (status == 0 && !o.mailTo.empty()) status = batch_mail(o);
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }

@@ -35,6 +35,8 @@ std::string FileFor(const std::string& name) {
         if (it != g_files.end()) return it->second;
     }
     if (key == "gensock.dll") return ProgramDir() + "/libgensock.so";
+    if (key == "glu32.dll") return "libGLU.so.1";
+    if (key == "opengl32.dll") return "libGL.so.1";
     return name;
 }
 

@@ -10,3 +10,11 @@ enum PreferencesId {
     IDC_PREF_SERVER = 10, IDC_PREF_MULTI_YES = 11, IDC_PREF_SENDER = 12, IDC_PREF_MULTI_NO = 13,
     IDC_PREF_LONG_NO = 14, IDC_PREF_LONG_YES = 15, IDC_OK = 1, IDC_CANCEL = 2, IDC_HELP = 9,
 };
+
+// "MAILDLG": the addresses, the subject and the message text of a mail.
+extern const plat::DialogResource kMailDialog;
+
+// Control ids of the mail dialog (OK, Cancel and Help as above).
+enum MailDialogId {
+    IDC_MAIL_TO = 10, IDC_MAIL_FROM = 11, IDC_MAIL_CC = 12, IDC_MAIL_TEXT = 13, IDC_MAIL_SUBJECT = 14,
+};

@@ -1,7 +1,8 @@
 // Libraries loaded by name while the program runs, and the functions they
-// export. "gensock.dll" (in any case) is libgensock.so in the program's own
-// directory, never one found elsewhere; any other name is taken as a file
-// name.
+// export. The names the system knows, in any case: "gensock.dll" is
+// libgensock.so in the program's own directory, never one found elsewhere;
+// "GLU32.DLL" and "OPENGL32.DLL" are the GLU and OpenGL libraries. Any other
+// name is taken as a file name.
 #pragma once
 #include <string>
 
