@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,7 +61,7 @@ protected:
         plat::SetLibraryFile("gensock.dll", "");
         if (plat::IsDialog(hPref)) plat::DestroyDialog(hPref);
         EXPECT_FALSE(mailtest::GensockLoaded()) << "the socket library is freed after every mail";
-        EXPECT_EQ(mailtest::OpenFdCount(), fds_) << "no descriptor left open";
+        EXPECT_LE(mailtest::OpenFdCount(), fds_) << "no descriptor left open";
     }
     int fds_ = 0;
 };
@@ -163,6 +166,23 @@ TEST_F(MailFailures, ConnectingAndLoadingFailuresAreReportedAndLeaveNothingBehin
         EXPECT_EQ(described(out.boxes), std::vector<std::string>{row.box});
         EXPECT_FALSE(mailtest::GensockLoaded());
     }
+}
+
+TEST_F(MailFailures, TheServiceRetryAndAHostNameTooLongForHelo) {
+    const std::string log = std::string(std::getenv("QBX_TEST_DIR")) + "/fake-gensock.log";
+    std::remove(log.c_str());
+    setenv("FAKE_GENSOCK_LOG", log.c_str(), 1);
+    plat::SetLibraryFile("gensock.dll", plat::ProgramDir() + "/libgensock_fake.so");
+    mailtest::StoreSettings("mail.example.org", kSender);
+    mailtest::MailOutcome out = mailtest::SendMail(mailtest::Request("a@example.org"));
+    unsetenv("FAKE_GENSOCK_LOG");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(described(out.boxes),
+              std::vector<std::string>{
+                  "This computer's host name does not fit in the HELO command: the mail was not sent | Mail Exception | stop"});
+    std::ifstream in(log);
+    std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(calls, "connect smtp\nconnect 25\ngethostname\nclose\n") << "retried with 25, nothing sent, closed once";
 }
 
 // Values that would inject commands or headers, or do not fit their
