@@ -16,6 +16,7 @@
 #include "plat/process.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
+#include "ui/batch_mail.h"
 #include "ui/batch_options.h"
 #include "ui/commands.h"
 #include "ui/file_commands.h"
@@ -70,6 +71,8 @@ int print_result_file(const BatchOptions& o) {
     int status = theFile != nullptr ? 0 : 1;
     if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
     if (status == 0 && !print_batch(o)) status = 1;
+    // The file was read: it is mailed even when saving or printing it failed.
+    if (theFile != nullptr && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -116,6 +119,8 @@ int run_batch(const BatchOptions& o) {
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!print_batch(o)) status = 1;
+    // Only a finished run is mailed; a failed save or print does not hold it back.
+    if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
