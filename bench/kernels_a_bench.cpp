@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "core/random.h"
-#include "core/sink.h"
+#include "common/random.h"
+#include "common/settings.h"
+#include "common/sink.h"
 #include "kernels/bitops.h"
 #include "kernels/fft.h"
 #include "kernels/flops/flops.h"
 #include "kernels/fourier.h"
-#include "mail/settings.h"
 
 namespace {
 

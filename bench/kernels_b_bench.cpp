@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/random.h"
-#include "core/sink.h"
+#include "common/random.h"
+#include "common/sink.h"
 #include "kernels/assign.h"
 #include "kernels/huffman.h"
 #include "kernels/matrixops.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "plat/app.h"
 #include "plat/window.h"
 #include "ui/commands.h"

@@ -8,12 +8,12 @@
 
 #include <cstdlib>
 
+#include "common/memory.h"
+#include "common/settings.h"
+#include "common/sink.h"
 #include "core/harness.h"
-#include "core/memory.h"
-#include "core/sink.h"
 #include "kernels/numsort.h"
 #include "kernels/strsort.h"
-#include "mail/settings.h"
 
 namespace {
 

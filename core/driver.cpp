@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
+#include "common/frame_state.h"
+#include "common/memory.h"
+#include "common/results_log.h"
+#include "common/run_state.h"
+#include "common/settings.h"
 #include "core/harness.h"
-#include "core/memory.h"
 #include "core/reference.h"
-#include "core/results_log.h"
 #include "disk/disktest.h"
-#include "mail/settings.h"
 #include "plat/msgbox.h"
-#include "ui/frame.h"
-#include "ui/results_view.h"
 #include "videolink/times.h"
 #include "videolink/vidtest.h"
 

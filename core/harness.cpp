@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/memory.h"
-#include "mail/settings.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/settings.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
-#include "ui/frame.h"
 
-uint32_t global_min_ticks = 60;
-uint32_t global_min_seconds = 5;
 
 namespace {
 
@@ -26,7 +24,7 @@ uint32_t measurement_thread(void* arg) {
 bool run_try(int fid, double* rate) {
     plat::Thread* t = plat::CreateThread(measurement_thread, reinterpret_cast<void*>(static_cast<intptr_t>(fid)), false);
     if (t == nullptr) {
-        plat::MessageBox(hGlobalWnd, "Operation Failed!", "Thread Exception", plat::Icon::Exclamation);
+        thread_exception(plat::Icon::Exclamation);
         return false;
     }
     plat::SetThreadPriority(t, plat::Priority::BelowNormal);

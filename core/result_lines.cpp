@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/results_log.h"
+#include "common/timeconv.h"
 #include "core/reference.h"
-#include "core/results_log.h"
 #include "core/test_table.h"
-#include "core/timeconv.h"
 #include "videolink/times.h"
 
 int32_t trunc32(long double v) {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/results_log.h"
+#include "common/failures.h"
+#include "common/results_log.h"
 #include "disk/disktest.h"
 #include "plat/drives.h"
 #include "plat/error.h"
 #include "plat/files.h"
 #include "plat/msgbox.h"
-#include "ui/frame.h"
 
 char thedrive[kDriveRootSize];
 uint64_t thedrivedev = 0;
@@ -30,7 +30,7 @@ void report_uncached_refusal(const char* why) {
 
 namespace {
 
-void box(const char* caption, plat::Icon icon) { plat::MessageBox(hGlobalWnd, errorbuf, caption, icon); }
+void box(const char* caption, plat::Icon icon) { failure_box(errorbuf, caption, icon); }
 
 // Free space of the drive; false when it cannot be had, or when the mount
 // point no longer holds the drive's file system (it was unmounted since

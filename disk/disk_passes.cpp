@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/results_log.h"
+#include "common/failures.h"
+#include "common/results_log.h"
 #include "disk/disktest.h"
 #include "plat/error.h"
 #include "plat/files.h"
 #include "plat/msgbox.h"
-#include "ui/frame.h"
 
 // Aligned so that uncached transfers can use it as it is.
 alignas(4096) char buf[blocksize];
@@ -36,7 +36,7 @@ enum class Dir { Read, Write };
 void fail(const char* text, int code) {
     uint32_t error = plat::GetLastError();
     std::snprintf(errorbuf, sizeof errorbuf, "%s", text);
-    plat::MessageBox(hGlobalWnd, errorbuf, "File Exception!", plat::Icon::Exclamation);
+    failure_box(errorbuf, "File Exception!", plat::Icon::Exclamation);
     filerror = code;
     if (fileuncached && plat::IsDirectIoRefusal(error)) {
         char why[160];

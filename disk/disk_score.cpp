@@ -2,7 +2,7 @@
 // comparison with the reference drive (3.42 megabytes per second).
 #include <cstdio>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "disk/disktest.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/harness.h"
-#include "core/results_log.h"
+#include "common/frame_state.h"
+#include "common/progress_window.h"
+#include "common/results_log.h"
+#include "common/run_state.h"
 #include "plat/window.h"
-#include "ui/batch_options.h"
-#include "ui/frame.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/results_log.h"
+#include "common/frame_state.h"
+#include "common/results_log.h"
 #include "disk/disktest.h"
 #include "plat/drives.h"
 #include "plat/menu.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
-#include "ui/frame.h"
 
 char globaldrivechar[kMaxDrives][kDriveRootSize];
 uint64_t globaldrivedev[kMaxDrives];

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "core/failures.h"
-#include "core/memory.h"
-#include "core/harness.h"
-#include "core/random.h"
-#include "core/sink.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/random.h"
+#include "common/run_state.h"
+#include "common/settings.h"
+#include "common/sink.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/timed_loop.h"
-#include "mail/settings.h"
 
 AssignStruct global_assignstruct;
 

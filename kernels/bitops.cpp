@@ -4,17 +4,16 @@
 
 #include <atomic>
 
-#include "core/failures.h"
-#include "core/harness.h"
-#include "core/memory.h"
-#include "core/random.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/random.h"
+#include "common/run_state.h"
+#include "common/settings.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/timed_loop.h"
-#include "mail/settings.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
-#include "ui/frame.h"
 
 BitOpStruct global_bitopstruct;
 
@@ -138,7 +137,7 @@ uint32_t DoBitfieldIteration(uint32_t* bitarraybase, uint32_t* bitoparraybase,
     bitop_tables t;
     if (!take_bitop_tables(bitoparraysize, &t)) {
         free_bitop_tables(&t);
-        plat::MessageBox(hGlobalWnd, "Out of Memory", "", plat::Icon::Stop);
+        failure_box("Out of Memory", "", plat::Icon::Stop);
         return kFailedIteration;
     }
     release_heap_memory();

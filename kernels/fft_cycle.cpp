@@ -2,15 +2,14 @@
 // cycles per timed iteration, on the measurement thread or on four workers.
 #include <cmath>
 
-#include "core/harness.h"
-#include "core/memory.h"
-#include "core/sink.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
+#include "common/memory.h"
+#include "common/settings.h"
+#include "common/sink.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/fft.h"
 #include "kernels/timed_loop.h"
 #include "kernels/vectors.h"
-#include "mail/settings.h"
 #include "plat/thread.h"
 
 FFTstruct global_fftstruct;

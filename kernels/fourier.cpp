@@ -3,14 +3,13 @@
 // on one worker per batch.
 #include <cmath>
 
-#include "core/harness.h"
-#include "core/memory.h"
-#include "core/sink.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
+#include "common/memory.h"
+#include "common/settings.h"
+#include "common/sink.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/fourier.h"
 #include "kernels/timed_loop.h"
-#include "mail/settings.h"
 #include "plat/thread.h"
 
 FourierStruct global_fourierstruct;

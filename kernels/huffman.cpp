@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/sink.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
-#include "kernels/timed_loop.h"
+#include "common/memory.h"
+#include "common/settings.h"
+#include "common/sink.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/huffman_vectors.h"
-#include "mail/settings.h"
+#include "kernels/timed_loop.h"
 
 CompStruct global_compstruct;
 

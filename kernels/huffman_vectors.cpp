@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "core/failures.h"
-#include "core/memory.h"
+#include "common/failures.h"
+#include "common/memory.h"
 
 namespace {
 void* take_elements(long nl, long nh, size_t elem) {

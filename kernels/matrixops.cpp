@@ -6,14 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "core/failures.h"
-#include "core/memory.h"
-#include "core/sink.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/settings.h"
+#include "common/sink.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/timed_loop.h"
 #include "kernels/vectors.h"
-#include "mail/settings.h"
 #include "plat/process.h"
 
 MatrixOpsStruct global_matrixopsstruct;

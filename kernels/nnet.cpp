@@ -3,16 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/memory.h"
-#include "core/harness.h"
-#include "core/random.h"
-#include "core/timeconv.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/random.h"
+#include "common/run_state.h"
+#include "common/settings.h"
+#include "common/timeconv.h"
 #include "kernels/timed_loop.h"
-#include "mail/settings.h"
 #include "plat/msgbox.h"
 #include "plat/process.h"
 #include "plat/thread.h"
-#include "ui/frame.h"
 
 NNetStruct global_nnetstruct;
 
@@ -254,7 +254,7 @@ constexpr double kMomentum = 0.09;
 double sigmoid(double s) { return 1.0 / (1.0 + std::exp(-s)); }
 
 int pattern_failure() {
-    plat::MessageBox(hGlobalWnd, "Operation Failed!", "Exception Violation", plat::Icon::Exclamation);
+    failure_box("Operation Failed!", "Exception Violation", plat::Icon::Exclamation);
     return -1;
 }
 }  // namespace

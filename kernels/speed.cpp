@@ -2,13 +2,13 @@
 
 #include <atomic>
 
-#include "core/failures.h"
-#include "core/memory.h"
-#include "core/sink.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/settings.h"
+#include "common/sink.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/timed_loop.h"
-#include "mail/settings.h"
 
 SSPstruct global_sspstruct;
 

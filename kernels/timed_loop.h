@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/timeconv.h"
+#include "common/timeconv.h"
 #include "kernels/tick_total.h"
 
 struct timed_step {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "core/failures.h"
-#include "core/memory.h"
+#include "common/failures.h"
+#include "common/memory.h"
 
 // The block's first element is the slack; index nl sits right after it, so
 // for nl = 1 the returned pointer is the block itself.

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
+#include "common/settings.h"
 #include "mail/mail_header.h"
 #include "mail/mail_text.h"
-#include "mail/settings.h"
 #include "mail/settings_store.h"
 #include "mail/smtp_client.h"
 #include "plat/uithread.h"

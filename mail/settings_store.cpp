@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mail/settings.h"
+#include "common/failures.h"
+#include "common/settings.h"
 #include "plat/msgbox.h"
 #include "plat/settings.h"
-#include "ui/frame.h"
 
 const char* const kSettingsOrganization = "Shareware";
 const char* const kSettingsApplication = "Quobrix";
@@ -14,7 +14,7 @@ const char* const kSettingsApplication = "Quobrix";
 namespace {
 
 int registry_failure(const char* text, int code) {
-    plat::MessageBox(hGlobalWnd, text, "Registry Exception", plat::Icon::Exclamation);
+    failure_box(text, "Registry Exception", plat::Icon::Exclamation);
     return code;
 }
 

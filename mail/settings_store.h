@@ -1,4 +1,4 @@
-// The settings store: the four preferences of mail/settings.h moved to and
+// The settings store: the four preferences of common/settings.h moved to and
 // from the user's settings (organization "Shareware", application "Quobrix").
 #pragma once
 

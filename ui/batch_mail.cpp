@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "mail/mail_text.h"
 #include "mail/mainmail.h"
 #include "plat/msgbox.h"

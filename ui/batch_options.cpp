@@ -120,4 +120,3 @@ BatchOptions parse_batch_options(int argc, char** argv) {
     if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
     return o;
 }
-std::vector<std::string> batch_drive_requests;

@@ -24,5 +24,3 @@ struct BatchOptions {
 BatchOptions parse_batch_options(int argc, char** argv);
 extern const char* const kBatchUsage;
 
-// The drives batch mode was asked to test (--drive), for the disk benchmark.
-extern std::vector<std::string> batch_drive_requests;

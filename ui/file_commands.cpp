@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
-#include "core/results_log.h"
+#include "common/memory.h"
+#include "common/results_log.h"
 #include "plat/file_replace.h"
 #include "plat/filedialog.h"
 #include "plat/menu.h"

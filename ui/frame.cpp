@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/results_log.h"
 #include "core/harness.h"
-#include "core/results_log.h"
 #include "plat/draw.h"
 #include "plat/instance.h"
 #include "plat/msgbox.h"
@@ -18,11 +18,6 @@
 #include "ui/known_results.h"
 #include "ui/results_view.h"
 
-plat::Menu* hMenu = nullptr;
-plat::Window* hGlobalWnd = nullptr;
-plat::Window* hWndClient = nullptr;
-plat::Arena* heap = nullptr;
-int nXClnt = 0, nYClnt = 0;
 int nXChar = 0, nYChar = 0, nCaps = 0, nMaxWidth = 0;
 int nVMax = 0, nHMax = 0, nVPos = 0, nHPos = 0;
 char CurrentFile[512] = "Quobrix";

@@ -1,15 +1,10 @@
 // The frame (main) window: start-up, layout, scroll limits and the
-// program-wide window state the other units read.
+// window state of the user interface (the handles and sizes every part
+// reads are in common/frame_state.h).
 #pragma once
-#include "plat/memory.h"
-#include "plat/menu.h"
+#include "common/frame_state.h"
 #include "plat/window.h"
 
-extern plat::Menu* hMenu;           // menu resource 10, the frame's menu bar
-extern plat::Window* hGlobalWnd;    // the frame; owner of most boxes and dialogs
-extern plat::Window* hWndClient;    // the results view
-extern plat::Arena* heap;           // private heap of the results log
-extern int nXClnt, nYClnt;          // frame client size in pixels
 extern int nXChar, nYChar, nCaps, nMaxWidth;
 extern int nVMax, nHMax, nVPos, nHPos;
 extern char CurrentFile[512];

@@ -3,7 +3,7 @@
 // selection on a 500 ms timer and cannot be moved or sized by the user.
 #include "ui/known_results.h"
 
-#include "mail/settings.h"
+#include "common/settings.h"
 #include "plat/draw.h"
 #include "plat/listbox.h"
 #include "plat/msgbox.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
+#include "common/settings.h"
 #include "mail/mainmail.h"
-#include "mail/settings.h"
 #include "mail/settings_store.h"
 #include "plat/msgbox.h"
 #include "resources/quobrix/dialogs.h"

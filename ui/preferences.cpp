@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "mail/settings.h"
+#include "common/settings.h"
 #include "mail/settings_store.h"
 #include "resources/quobrix/dialogs.h"
 #include "ui/frame.h"

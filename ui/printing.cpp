@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/results_log.h"
+#include "common/memory.h"
+#include "common/results_log.h"
 #include "plat/localtime.h"
 #include "plat/msgbox.h"
 #include "plat/window.h"

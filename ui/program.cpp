@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/results_log.h"
+#include "common/run_state.h"
 #include "core/driver.h"
-#include "core/results_log.h"
 #include "disk/disktest.h"
 #include "plat/app.h"
 #include "plat/display.h"

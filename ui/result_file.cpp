@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
-#include "core/results_log.h"
+#include "common/memory.h"
+#include "common/results_log.h"
 #include "plat/file_replace.h"
 #include "ui/frame.h"
 #include "ui/result_text.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "disk/disktest.h"
 #include "plat/draw.h"
 #include "plat/sysinfo.h"
@@ -14,7 +14,6 @@
 
 int nBegin = 0, nEnd = 0;
 int nVInc = 0, nHInc = 0;
-char processor[120] = "";
 
 const char* processor_name(int type) {
     switch (type) {

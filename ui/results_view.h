@@ -2,11 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "common/run_state.h"
 #include "plat/window.h"
 
 extern int nBegin, nEnd;     // the log lines the last paint covered
 extern int nVInc, nHInc;     // the scroll increment being applied
-extern char processor[120];  // processor count and name, for the run's header
 
 long NewProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t lParam);
 // The name for a processor type as the system reports it.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/failures.h"
 #include "plat/app.h"
 #include "plat/clock.h"
 #include "plat/environment.h"
@@ -19,7 +20,6 @@
 #include "plat/sysinfo.h"
 #include "plat/thread.h"
 #include "resources/quobrix/strings.h"
-#include "ui/frame.h"
 #include "videolink/times.h"
 
 plat::Pipe* hPipe = nullptr;
@@ -51,7 +51,7 @@ void copy_string(char* dst, size_t size, const char* src) {
 }
 
 void pipe_box(const char* text) {
-    plat::MessageBox(hGlobalWnd, text, "Pipe Exception", plat::Icon::Stop);
+    failure_box(text, "Pipe Exception", plat::Icon::Stop);
 }
 
 int32_t le32(const unsigned char* b) {
@@ -108,7 +108,7 @@ const char* video_program_path() {
 }
 
 void ShowErrorMsg() {
-    plat::MessageBox(hGlobalWnd, plat::ErrorText(plat::GetLastError()), "Operation Failed", plat::Icon::Exclamation);
+    failure_box(plat::ErrorText(plat::GetLastError()).c_str(), "Operation Failed", plat::Icon::Exclamation);
 }
 
 int SendCommand() {

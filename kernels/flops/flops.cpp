@@ -5,15 +5,14 @@
 #include <climits>
 #include <cmath>
 
-#include "core/failures.h"
-#include "core/harness.h"
-#include "core/memory.h"
-#include "core/sink.h"
-#include "core/timeconv.h"
-#include "core/workers.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/settings.h"
+#include "common/sink.h"
+#include "common/timeconv.h"
+#include "common/workers.h"
 #include "kernels/flops/flops.h"
 #include "kernels/tick_total.h"
-#include "mail/settings.h"
 
 FlopStruct global_flopstruct;
 flopcount kflopcount;

@@ -7,8 +7,9 @@
 
 #include <string>
 
+#include "common/random.h"
+#include "common/settings.h"
 #include "core/harness.h"
-#include "core/random.h"
 #include "kernels/assign.h"
 #include "kernels/bitops.h"
 #include "kernels/fft.h"
@@ -20,7 +21,6 @@
 #include "kernels/numsort.h"
 #include "kernels/speed.h"
 #include "kernels/strsort.h"
-#include "mail/settings.h"
 #include "support/step_clock.h"
 
 namespace {

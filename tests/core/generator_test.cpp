@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/random.h"
-#include "core/timeconv.h"
+#include "common/random.h"
+#include "common/timeconv.h"
 
 TEST(Generator, ReseedGivesTheFixedSequence) {
     const int32_t expected[] = {298961, -515045, 392519, -200022, -924921, 902984};

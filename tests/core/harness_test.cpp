@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/memory.h"
+#include "common/results_log.h"
+#include "common/settings.h"
 #include "core/harness.h"
-#include "core/memory.h"
-#include "core/results_log.h"
 #include "kernels/numsort.h"
-#include "mail/settings.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
 #include "plat/window.h"

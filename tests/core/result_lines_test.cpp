@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/results_log.h"
 #include "core/reference.h"
-#include "core/results_log.h"
 #include "core/test_table.h"
 #include "videolink/times.h"
 

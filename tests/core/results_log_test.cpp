@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 
 TEST(ResultsLog, KeepsCopiesInOrderAndClears) {
     clear_log();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/results_log.h"
 #include "core/harness.h"
-#include "core/results_log.h"
 #include "disk/disktest.h"
 #include "support/msgbox_recorder.h"
 #include "ui/batch_options.h"

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "common/results_log.h"
+#include "common/settings.h"
 #include "core/driver.h"
-#include "core/results_log.h"
-#include "mail/settings.h"
 #include "plat/menu.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "common/results_log.h"
+#include "common/settings.h"
 #include "core/driver.h"
 #include "core/harness.h"
-#include "core/results_log.h"
 #include "disk/disktest.h"
-#include "mail/settings.h"
 #include "mail/settings_store.h"
 #include "plat/menu.h"
 #include "plat/window.h"

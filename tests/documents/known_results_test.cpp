@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "mail/settings.h"
+#include "common/settings.h"
 #include "plat/draw.h"
 #include "plat/listbox.h"
 #include "plat/window.h"

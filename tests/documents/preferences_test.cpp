@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app_fixture.h"
-#include "mail/settings.h"
+#include "common/settings.h"
 #include "mail/settings_store.h"
 #include "plat/dialog.h"
 #include "plat/help.h"

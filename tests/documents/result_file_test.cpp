@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "plat/menu.h"
 #include "platform/qt/test_hooks.h"
 #include "resources/quobrix/menu.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "mail/settings.h"
+#include "common/settings.h"
 #include "mail/settings_store.h"
 #include "plat/settings.h"
 #include "support/msgbox_recorder.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "box_to_stderr.h"
+#include "common/random.h"
+#include "common/settings.h"
+#include "common/timeconv.h"
 #include "core/harness.h"
-#include "core/random.h"
-#include "core/timeconv.h"
 #include "kernels/bitops.h"
-#include "mail/settings.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"

@@ -4,9 +4,9 @@
 // iteration still counts all its units.
 #include <gtest/gtest.h>
 
+#include "common/settings.h"
 #include "kernels/fft.h"
 #include "kernels/fourier.h"
-#include "mail/settings.h"
 #include "plat/thread.h"
 #include "support/step_clock.h"
 

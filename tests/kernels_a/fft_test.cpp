@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "box_to_stderr.h"
+#include "common/settings.h"
 #include "kernels/fft.h"
 #include "kernels/vectors.h"
-#include "mail/settings.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "box_to_stderr.h"
-#include "core/timeconv.h"
+#include "common/settings.h"
+#include "common/timeconv.h"
 #include "kernels/flops/flops.h"
-#include "mail/settings.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"

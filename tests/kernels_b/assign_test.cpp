@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory.h"
+#include "common/memory.h"
+#include "common/settings.h"
 #include "death_box.h"
 #include "kernels/assign.h"
-#include "mail/settings.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"

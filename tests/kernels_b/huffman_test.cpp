@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "death_box.h"
 #include "kernels/huffman.h"
 #include "kernels/huffman_vectors.h"
-#include "mail/settings.h"
 #include "plat/memory.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <complex>
 #include <cstring>
 
+#include "common/settings.h"
 #include "death_box.h"
 #include "kernels/matrixops.h"
 #include "kernels/vectors.h"
-#include "mail/settings.h"
 #include "plat/memory.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/random.h"
+#include "common/random.h"
+#include "common/settings.h"
 #include "kernels/nnet.h"
-#include "mail/settings.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"
 

@@ -2,10 +2,10 @@
 // rate's unit (iterations of four units) and the failure paths.
 #include <gtest/gtest.h>
 
+#include "common/settings.h"
 #include "death_box.h"
-#include "kernels/tick_total.h"
 #include "kernels/speed.h"
-#include "mail/settings.h"
+#include "kernels/tick_total.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"

@@ -3,9 +3,9 @@
 // done: the Huffman jobs and the eigenvalue computations of an iteration.
 #include <gtest/gtest.h>
 
+#include "common/settings.h"
 #include "kernels/huffman.h"
 #include "kernels/matrixops.h"
-#include "mail/settings.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include "common/settings.h"
 #include "mail/mainmail.h"
-#include "mail/settings.h"
 #include "mail/settings_store.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"

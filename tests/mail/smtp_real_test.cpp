@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "common/settings.h"
 #include "mail/mainmail.h"
-#include "mail/settings.h"
 #include "mail/settings_store.h"
 #include "mail_fixture.h"
 #include "plat/dialog.h"

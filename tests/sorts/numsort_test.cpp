@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/workers.h"
-#include "core/random.h"
+#include "common/random.h"
+#include "common/workers.h"
 #include "sort_fixture.h"
 
 namespace {

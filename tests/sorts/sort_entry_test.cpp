@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/sink.h"
-#include "core/workers.h"
+#include "common/sink.h"
+#include "common/workers.h"
 #include "plat/thread.h"
-#include "support/step_clock.h"
 #include "sort_fixture.h"
+#include "support/step_clock.h"
 
 namespace {
 

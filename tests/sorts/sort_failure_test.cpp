@@ -3,7 +3,7 @@
 // in a child process that reports the line and the box on its error output.
 #include <cstdio>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "plat/memory.h"
 #include "sort_fixture.h"
 

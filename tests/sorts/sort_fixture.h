@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/memory.h"
+#include "common/settings.h"
 #include "core/harness.h"
-#include "core/memory.h"
 #include "kernels/numsort.h"
 #include "kernels/strsort.h"
-#include "mail/settings.h"
 #include "support/msgbox_recorder.h"
 
 class SortTest : public testing::Test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workers.h"
+#include "common/workers.h"
 #include "sort_fixture.h"
 
 namespace {

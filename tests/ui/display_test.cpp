@@ -10,16 +10,16 @@
 #include <string>
 #include <tuple>
 
+#include "common/results_log.h"
+#include "common/settings.h"
 #include "core/driver.h"
 #include "core/harness.h"
-#include "core/results_log.h"
 #include "disk/disktest.h"
-#include "mail/settings.h"
-#include "support/pictures.h"
-#include "platform/qt/test_hooks.h"
 #include "plat/help.h"
 #include "plat/uithread.h"
 #include "plat/window.h"
+#include "platform/qt/test_hooks.h"
+#include "support/pictures.h"
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/known_results.h"

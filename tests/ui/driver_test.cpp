@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/results_log.h"
+#include "common/settings.h"
 #include "core/driver.h"
 #include "core/harness.h"
-#include "core/results_log.h"
 #include "disk/disktest.h"
 #include "kernels/flops/flops.h"
-#include "mail/settings.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"
 #include "ui/frame.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "plat/menu.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"

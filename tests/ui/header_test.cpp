@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "ui/results_view.h"
 
 TEST(ProcessorHeader, NamesAndPlurals) {

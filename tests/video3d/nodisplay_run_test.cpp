@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "common/results_log.h"
 #include "core/reference.h"
-#include "core/results_log.h"
 #include "plat/environment.h"
 #include "support/msgbox_recorder.h"
 #include "videolink/times.h"

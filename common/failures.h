@@ -1,7 +1,10 @@
-// The failure boxes the CPU tests share.
+// The failure boxes of the measuring parts (CPU tests, disk test, video
+// link, settings store): every one is owned by the frame and shown here.
 #pragma once
 #include "plat/msgbox.h"
 
+// Box `text` / `caption` with `icon`, owned by the main window.
+void failure_box(const char* text, const char* caption, plat::Icon icon);
 // Box `text` / "Memory Exception" with the stop icon, owned by the main
 // window; then the program ends with exit status 1.
 [[noreturn]] void memory_exception_exit(const char* text);

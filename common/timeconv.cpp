@@ -1,4 +1,4 @@
-#include "core/timeconv.h"
+#include "common/timeconv.h"
 
 #include "plat/clock.h"
 

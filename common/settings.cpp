@@ -1,4 +1,4 @@
-#include "mail/settings.h"
+#include "common/settings.h"
 
 char SMTPHost[256] = "";
 char Sender[256] = "";

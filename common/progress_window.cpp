@@ -1,7 +1,7 @@
-// The progress window: a bar of the fraction of the suite done.
-#include "core/harness.h"
+#include "common/progress_window.h"
+
+#include "common/frame_state.h"
 #include "plat/draw.h"
-#include "ui/frame.h"
 
 plat::Window* hWndBar = nullptr;
 float globalpercent = 0.0f;

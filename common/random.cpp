@@ -1,4 +1,4 @@
-#include "core/random.h"
+#include "common/random.h"
 
 #include <cstdlib>
 

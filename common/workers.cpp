@@ -1,10 +1,10 @@
-#include "core/workers.h"
+#include "common/workers.h"
 
 #include <vector>
 
-#include "core/failures.h"
-#include "core/memory.h"
-#include "core/timeconv.h"
+#include "common/failures.h"
+#include "common/memory.h"
+#include "common/timeconv.h"
 
 thread_tables take_thread_tables(uint32_t count, const char* alloc_text) {
     thread_tables t;

@@ -1,6 +1,6 @@
-#include "core/memory.h"
+#include "common/memory.h"
 
-#include "core/results_log.h"
+#include "common/results_log.h"
 #include "plat/memory.h"
 
 void* AllocateMemory(size_t nbytes, int* errorcode) {

@@ -1,9 +1,9 @@
-#include "core/results_log.h"
+#include "common/results_log.h"
 
 #include <cstring>
 
+#include "common/frame_state.h"
 #include "plat/memory.h"
-#include "ui/frame.h"
 
 char** szGreeting = nullptr;
 int num = 0;

@@ -1,3 +1,3 @@
-#include "core/sink.h"
+#include "common/sink.h"
 
 volatile uint64_t g_result_sink = 0;

@@ -1,0 +1,7 @@
+#include "common/frame_state.h"
+
+plat::Menu* hMenu = nullptr;
+plat::Window* hGlobalWnd = nullptr;
+plat::Window* hWndClient = nullptr;
+plat::Arena* heap = nullptr;
+int nXClnt = 0, nYClnt = 0;
