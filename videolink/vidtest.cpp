@@ -54,22 +54,6 @@ void pipe_box(const char* text) {
     failure_box(text, "Pipe Exception", plat::Icon::Stop);
 }
 
-int32_t le32(const unsigned char* b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-}
-
-void decode_times(const unsigned char* rec) {
-    times.elapsed1 = le32(rec + 0);
-    times.elapsed2 = le32(rec + 4);
-    times.elapsed3 = le32(rec + 8);
-    times.elapsed4 = le32(rec + 12);
-    times.elapsed5 = le32(rec + 16);
-    times.elapsed6 = le32(rec + 20);
-    times.rectcount1 = le32(rec + 24);
-    times.rectcount2 = le32(rec + 28);
-}
-
 // The resource names the program of the old platform; programs here carry
 // no ".exe", and only the copy beside quobrix is trusted.
 void compose_program_path(const char* resourceName) {
@@ -134,7 +118,7 @@ int DoRead() {
         // tests that took no time.
         record_complete = got == sizeof rec;
         if (record_complete)
-            decode_times(rec);
+            times = decode_times(rec);
         else
             pipe_box("Bad Read Handle!");
         return 1;

@@ -80,8 +80,6 @@ long Main_QueryPalette(plat::Window* hwnd);
 uint32_t PipeThread(void* arg);
 void DoRead();
 uint32_t DoWrite(void* arg);
-// The record in its wire format: eight little-endian 32-bit integers.
-void encode_times(const TIMES& t, unsigned char out[32]);
 
 // ---- the tests ----
 uint32_t StartThread(void* arg);   // figure thread (figures.cpp)

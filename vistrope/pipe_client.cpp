@@ -18,15 +18,6 @@ constexpr uint32_t kOpenRetryMs = 10000;
 bool worth_retrying(uint32_t err) { return err == plat::kErrPipeBusy || err == 2 /* not there */; }
 }  // namespace
 
-void encode_times(const TIMES& tm, unsigned char out[32]) {
-    const int32_t v[8] = {tm.elapsed1, tm.elapsed2, tm.elapsed3, tm.elapsed4,
-                          tm.elapsed5, tm.elapsed6, tm.rectcount1, tm.rectcount2};
-    for (int i = 0; i < 8; ++i) {
-        uint32_t u = static_cast<uint32_t>(v[i]);
-        for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<unsigned char>(u >> (8 * b));
-    }
-}
-
 void DoRead() {
     unsigned char word[4];
     size_t got = 0;

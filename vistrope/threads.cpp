@@ -32,10 +32,6 @@ std::atomic<int> iSender{0};
 std::atomic<int> frame_ready{0};
 std::atomic<uint32_t> start1{0}, start3{0};
 
-namespace video_record {
-TIMES times = {};  // see videolink/times.h
-}
-
 plat::Pipe* hPipeRead = nullptr;
 plat::Thread* pipeThread = nullptr;
 plat::Thread* pipeThread2 = nullptr;

@@ -2,6 +2,9 @@
 // the text view and its limits.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+
 #include "vistrope/frame.h"
 #include "vistrope/random.h"
 
@@ -21,6 +24,23 @@ TEST(VistropeRecord, EightLittleEndianIntegersInFieldOrder) {
     EXPECT_EQ(out[23], 0x01);
     for (int b = 24; b < 28; ++b) EXPECT_EQ(out[b], 0xff);
     EXPECT_EQ(out[28] | out[29] << 8, 2200);
+}
+
+TEST(VistropeRecord, QuobrixReadsBackWhatVistropeWrites) {
+    // Sign bits and every byte position: a swapped byte or a field read from
+    // the wrong offset shows.
+    const TIMES sent{INT32_MIN, INT32_MAX, -2, 0x01020304, 0x7f000080, 36242, 0, -1700};
+    unsigned char wire[kTimesWireBytes];
+    encode_times(sent, wire);
+    const TIMES got = decode_times(wire);
+    EXPECT_EQ(0, std::memcmp(&sent, &got, sizeof sent));
+    unsigned char bytes[kTimesWireBytes] = {};
+    bytes[4 * 3] = 0x10;      // elapsed4's lowest byte
+    bytes[4 * 7 + 3] = 0x80;  // rectcount2's highest byte
+    const TIMES t = decode_times(bytes);
+    EXPECT_EQ(t.elapsed4, 16);
+    EXPECT_EQ(t.rectcount2, INT32_MIN);
+    EXPECT_EQ(t.elapsed1 | t.elapsed2 | t.elapsed3 | t.elapsed5 | t.elapsed6 | t.rectcount1, 0);
 }
 
 TEST(VistropeScroll, IncrementsAndRequestsPastAnEndAreIgnored) {
