@@ -1,0 +1,37 @@
+# Install layout. quobrix takes vistrope, libgensock.so and the help pages
+# from the directory its own program file lies in, as in the build folder, so
+# all of them go into one private directory; bin/ holds a relative link to
+# the program there. The link resolves through /proc/self/exe, so the program
+# finds its companions however it was started.
+include(GNUInstallDirs)
+set(QBX_INSTALL_PRIVATEDIR "lib/quobrix" CACHE STRING
+    "directory under the prefix for quobrix, vistrope, libgensock.so and the help pages")
+
+install(TARGETS quobrix RUNTIME DESTINATION ${QBX_INSTALL_PRIVATEDIR})
+if(TARGET vistrope)
+  install(TARGETS vistrope RUNTIME DESTINATION ${QBX_INSTALL_PRIVATEDIR})
+endif()
+if(TARGET gensock)
+  install(TARGETS gensock LIBRARY DESTINATION ${QBX_INSTALL_PRIVATEDIR})
+endif()
+install(DIRECTORY ${CMAKE_BINARY_DIR}/help DESTINATION ${QBX_INSTALL_PRIVATEDIR})
+
+# The link's target is relative, so that a package installed under another
+# prefix or root still points into its own tree.
+file(RELATIVE_PATH QBX_LINK_TARGET ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${QBX_INSTALL_PRIVATEDIR}/quobrix)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
+file(CREATE_LINK ${QBX_LINK_TARGET} ${CMAKE_BINARY_DIR}/install-link/quobrix SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install-link/quobrix DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The desktop's menu entry and the program's icon.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/quobrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+set(QBX_ICON ${CMAKE_SOURCE_DIR}/resources/quobrix/quobrix.svg)
+if(EXISTS ${QBX_ICON})
+  install(FILES ${QBX_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
