@@ -14,7 +14,7 @@ endif()
 if(TARGET gensock)
   install(TARGETS gensock LIBRARY DESTINATION ${QBX_INSTALL_PRIVATEDIR})
 endif()
-install(DIRECTORY ${CMAKE_BINARY_DIR}/help DESTINATION ${QBX_INSTALL_PRIVATEDIR})
+install(FILES ${QBX_HELP_PAGES} DESTINATION ${QBX_INSTALL_PRIVATEDIR}/help)
 
 # The link's target is relative, so that a package installed under another
 # prefix or root still points into its own tree.
