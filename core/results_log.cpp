@@ -21,6 +21,10 @@ plat::Arena* log_heap() {
 
 void append_line(const char* text) {
     plat::Arena* a = log_heap();
+    // A log that starts again from its first line (New Test, Open) reuses
+    // the storage of the one before: nothing can reach those lines any more,
+    // and keeping them would let every reopened file add its whole size.
+    if (num == 0) plat::ArenaResetBytes(a);
     if (num >= g_capacity) {
         int grown = g_capacity < 16 ? 16 : g_capacity * 2;
         void* table = plat::ArenaRealloc(a, szGreeting, sizeof(char*) * grown);
@@ -29,7 +33,7 @@ void append_line(const char* text) {
         g_capacity = grown;
     }
     size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(plat::ArenaAlloc(a, n + 1));
+    char* copy = plat::ArenaAllocBytes(a, n + 1);
     if (copy == nullptr) return;
     std::memcpy(copy, text, n + 1);
     szGreeting[num] = copy;
@@ -49,8 +53,8 @@ void output_string(plat::Window* hWnd, const char* text) {
 void passtring(const char* text) { output_string(hWndClient, text); }
 
 void clear_log() {
-    // The line copies stay in the heap until the frame goes, as the log has
-    // always done; only the table is emptied.
+    // The line copies stay in the heap; the next line appended starts the
+    // log again and reuses their storage.
     num = 0;
 }
 

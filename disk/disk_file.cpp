@@ -65,39 +65,41 @@ void prepare(bool uncached) {
                       freeBytes);
         box("Disk Exception!", plat::Icon::Information);
     }
+    // The file is created open and kept open for the whole phase: a name in
+    // a directory others may write could be swapped for a symlink between
+    // a creation and a second open.
     std::string path;
-    bool created = plat::CreateTempFile(thedrive, "tempfile", &path);
-    if (created && path.size() >= sizeof filename) {
-        plat::DeleteFile(path);  // a directory path this long cannot be kept
-        created = false;
+    filehandle = plat::CreateTempFile(thedrive, "tempfile", &path);
+    if (filehandle != nullptr && path.size() >= sizeof filename) {
+        plat::CloseAndDeleteFile(filehandle);  // a directory path this long cannot be kept
+        filehandle = nullptr;
     }
-    if (!created) {
+    if (filehandle == nullptr) {
         std::snprintf(errorbuf, sizeof errorbuf, "Error writing file to disk %s!", thedrive);
         box("Disk Exception!", plat::Icon::Exclamation);
         filerror = 1;
         return;
     }
     std::memcpy(filename, path.c_str(), path.size() + 1);
-    filehandle = plat::OpenExistingFile(filename, uncached ? plat::kFileNoBuffering : plat::kFileRandomAccess);
+    bool opened = plat::SetFileCaching(filehandle, uncached ? plat::kFileNoBuffering : plat::kFileRandomAccess);
     char why[160] = "";
-    if (filehandle == nullptr && uncached && plat::IsDirectIoRefusal(plat::GetLastError()))
+    if (!opened && uncached && plat::IsDirectIoRefusal(plat::GetLastError()))
         std::snprintf(why, sizeof why, "the file system refuses direct I/O (%s)",
                       plat::ErrorText(plat::GetLastError()).c_str());
-    if (filehandle != nullptr && uncached &&
+    if (opened && uncached &&
         (blocksize % plat::TransferAlignment(filehandle) != 0 || plat::BufferAlignment(filehandle) > blocksize)) {
         // Whole 4096-byte transfers from buf cannot meet what this device asks for.
         std::snprintf(why, sizeof why, "it needs transfers aligned to %u bytes",
                       static_cast<unsigned>(plat::TransferAlignment(filehandle)));
-        plat::CloseFile(filehandle);
-        filehandle = nullptr;
+        opened = false;
     }
-    if (filehandle == nullptr) {
+    if (!opened) {
         std::snprintf(errorbuf, sizeof errorbuf, "Error opening file for read/write!");
         box("File Exception!", plat::Icon::Stop);
         filerror = 2;
         // Say why, rather than let the phase measure the cache.
         if (why[0] != '\0') report_uncached_refusal(why);
-        return;
+        return;  // the file stays open until endtest removes it
     }
     filealign = plat::TransferAlignment(filehandle);
 }
@@ -109,13 +111,12 @@ void diskio0() { prepare(false); }
 void diskionocache() { prepare(true); }
 
 void endtest() {
-    if (filehandle != nullptr) plat::CloseFile(filehandle);
-    filehandle = nullptr;
-    // Only a file this phase created is deleted (after a failed creation
-    // there is none, and nothing to complain about).
-    if (filename[0] != '\0' && !plat::DeleteFile(filename)) {
+    // Closed and removed through the directory it was made in; after a
+    // failed creation there is no file, and nothing to complain about.
+    if (filehandle != nullptr && !plat::CloseAndDeleteFile(filehandle)) {
         std::snprintf(errorbuf, sizeof errorbuf, "Error deleting file!");
         box("File Exception", plat::Icon::Exclamation);
     }
+    filehandle = nullptr;
     filename[0] = '\0';
 }

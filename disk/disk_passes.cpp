@@ -16,6 +16,7 @@
 alignas(4096) char buf[blocksize];
 int nblocks = 100;
 int filesize = 100;
+uint64_t (*disk_ticks)() = nullptr;
 
 namespace {
 
@@ -23,10 +24,12 @@ constexpr uint32_t kFailedPass = 0xFFFFFFFFu;
 
 // A clock tick is a microsecond: a cached pass of 400 KB takes well under a
 // millisecond today, so whole milliseconds would mostly read 0.
-uint64_t ticks() {
+uint64_t steady_ticks() {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+uint64_t ticks() { return disk_ticks != nullptr ? disk_ticks() : steady_ticks(); }
 
 enum class Dir { Read, Write };
 

@@ -56,6 +56,9 @@ uint32_t diskio1();
 uint32_t diskio2();
 uint32_t diskio3();
 uint32_t diskio4();
+// The clock of the passes in microseconds; null: the steady clock. Tests
+// put in a clock of their own to fix the measured times.
+extern uint64_t (*disk_ticks)();
 
 // A log line that says why caching could not be switched off.
 void report_uncached_refusal(const char* why);

@@ -1,12 +1,11 @@
 #include "ui/file_commands.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/memory.h"
 #include "core/results_log.h"
+#include "plat/file_replace.h"
 #include "plat/filedialog.h"
 #include "plat/menu.h"
 #include "resources/quobrix/menu.h"
@@ -58,13 +57,7 @@ void show_caption(plat::Window* view) {
 // that may only be read is still shown (it is never written through this
 // handle). Only regular files: a directory, a device or a pipe is no
 // result file and could block or never end.
-std::FILE* open_existing(const char* path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::FILE* f = std::fopen(path, "r+b");
-    if (f == nullptr && (errno == EACCES || errno == EROFS || errno == EPERM)) f = std::fopen(path, "rb");
-    return f;
-}
+std::FILE* open_existing(const char* path) { return plat::OpenRegularFile(path, true); }
 
 // Opens FileName and replaces the log with its lines. The log and the
 // document stay as they were when the file cannot be read whole.
@@ -159,25 +152,25 @@ void save_command(plat::Window* hWnd) {
     filetest = plat::GetSaveFileName(result_file_dialog(true), &path) ? 1 : 0;
     if (filetest != 1) return;
     copy_path(FileName2, path.c_str());
-    // A new file first; an existing one is replaced only when the user says so.
-    std::FILE* f = std::fopen(FileName2, "wbx");
-    if (f == nullptr) {
-        if (errno != EEXIST) {
+    // Only a regular file is ever replaced, and only when the user says so.
+    // Anything else by that name (a directory, a device, a FIFO that would
+    // wait for a reader) is never opened.
+    switch (plat::ExamineSaveTarget(FileName2)) {
+        case plat::SaveTarget::Absent:
+            break;
+        case plat::SaveTarget::Regular:
+            if (plat::MessageBox(hWnd, "File Already Exists!  Overwrite?", "File Exception", plat::Icon::Question,
+                                 plat::Buttons::YesNo) != plat::Answer::Yes)
+                return;
+            break;
+        default:
             file_box(hWnd, "Error Writing file!");
             return;
-        }
-        plat::Answer a = plat::MessageBox(hWnd, "File Already Exists!  Overwrite?", "File Exception", plat::Icon::Question,
-                                          plat::Buttons::YesNo);
-        if (a != plat::Answer::Yes) return;
-        f = std::fopen(FileName2, "wb");
-        if (f == nullptr) {
-            file_box(hWnd, "Error Writing file!");
-            return;
-        }
     }
-    if (write_log_lines(f, nEnd) != 0) {
+    // The old file stays whole until the new one is complete.
+    std::FILE* f = nullptr;
+    if (write_result_lines(FileName2, 0, nEnd, &f) != 0) {
         // Not saved: the results still count as unsaved.
-        std::fclose(f);
         file_box(hWnd, "Error Writing file!");
         return;
     }

@@ -8,6 +8,7 @@
 #include "disk/disktest.h"
 #include "plat/app.h"
 #include "plat/display.h"
+#include "plat/error.h"
 #include "plat/filedialog.h"
 #include "plat/msgbox.h"
 #include "plat/window.h"
@@ -32,16 +33,23 @@ plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
     return plat::DefaultAnswer(r);
 }
 
+// --out: the log saved whole, or the old file left as it was.
+int save_out_file(const std::string& path) {
+    if (write_result_lines(path.c_str(), 0, num) == 0) return 0;
+    const std::string error = plat::ErrorText(plat::GetLastError());
+    // Something put in its place during the run is named for what it is.
+    const char* why = unusable_save_target(path.c_str());
+    std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(), why != nullptr ? why : error.c_str());
+    return 1;
+}
+
 // --open: the file's lines as the log holds them after File, Open.
 int print_result_file(const BatchOptions& o) {
     set_log_listener(print_line);
     open_dropped_file(o.openFile.c_str());
     set_log_listener(nullptr);
     int status = theFile != nullptr ? 0 : 1;
-    if (status == 0 && !o.outFile.empty() && write_result_lines(o.outFile.c_str(), 0, num) != 0) {
-        std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
-        status = 1;
-    }
+    if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -73,10 +81,7 @@ int run_batch(const BatchOptions& o) {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
     set_log_listener(nullptr);
     int status = run_finished ? 0 : 1;
-    if (!o.outFile.empty() && write_result_lines(o.outFile.c_str(), 0, num) != 0) {
-        std::fprintf(stderr, "quobrix: cannot write %s\n", o.outFile.c_str());
-        status = 1;
-    }
+    if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -92,6 +97,11 @@ int quobrix_main(int argc, char** argv) {
     if (o.help) {
         std::fputs(kBatchUsage, stdout);
         return 0;
+    }
+    // A place --out cannot use is found now, not after minutes of measuring.
+    if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
+        std::fprintf(stderr, "quobrix: --out %s: %s\n", o.outFile.c_str(), why);
+        return 2;
     }
     plat::AppOptions ao;
     ao.headless = o.batch;

@@ -2,36 +2,46 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "core/memory.h"
 #include "core/results_log.h"
+#include "plat/file_replace.h"
 #include "ui/frame.h"
+#include "ui/result_text.h"
 
-const size_t kMaxResultFileBytes = 64u << 20;
+// The largest file opens in well under 2 s and 300 MB even when it is
+// nothing but line feeds (16 million empty lines: the line table alone
+// takes 128 MB); see bench/result_file_bench.cpp.
+const size_t kMaxResultFileBytes = 16u << 20;
 
 namespace {
-bool write_lines(std::FILE* f, int begin, int end) {
-    bool ok = true;
-    for (int z = begin; z < end && ok; ++z) {
-        size_t n = std::strlen(szGreeting[z]);
-        ok = std::fwrite(szGreeting[z], 1, n, f) == n && std::fwrite("\r\n", 1, 2, f) == 2;
-    }
-    return ok;
+std::string file_bytes(int begin, int end) {
+    size_t total = 0;
+    for (int z = begin; z < end; ++z) total += std::strlen(szGreeting[z]) + 2;
+    std::string bytes;
+    bytes.reserve(total);
+    for (int z = begin; z < end; ++z) bytes.append(szGreeting[z]).append("\r\n");
+    return bytes;
 }
 }  // namespace
 
-int write_log_lines(std::FILE* f, int end) {
-    bool ok = write_lines(f, 0, end);
-    if (std::fflush(f) != 0) ok = false;
-    return ok ? 0 : -1;
+int write_result_lines(const char* path, int begin, int end, std::FILE** keep) {
+    const std::string bytes = file_bytes(begin, end);
+    return plat::ReplaceFile(path, bytes.data(), bytes.size(), keep) ? 0 : -1;
 }
 
-int write_result_lines(const char* path, int begin, int end) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return -1;
-    bool ok = write_lines(f, begin, end);
-    if (std::fclose(f) != 0) ok = false;
-    return ok ? 0 : -1;
+const char* unusable_save_target(const char* path) {
+    switch (plat::ExamineSaveTarget(path)) {
+        case plat::SaveTarget::NotRegular:
+            return "not a regular file";
+        case plat::SaveTarget::NoDirectory:
+            return "no such directory";
+        default:
+            break;
+    }
+    if (!plat::CanCreateBeside(path)) return "cannot create files in its directory";
+    return nullptr;
 }
 
 int read_whole_file(std::FILE* f, char** bytes, size_t* size) {
@@ -62,14 +72,17 @@ void append_result_lines(plat::Window* hWnd, char* bytes, size_t size) {
     // long file thus opens in seconds, not minutes.
     int shown = INT_MAX;
     if (hWnd != nullptr && nYChar > 0) shown = nVPos + plat::GetClientRect(hWnd).height() / nYChar + 1;
-    size_t start = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] != '\n') continue;
-        if (i > start) bytes[i - 1] = ' ';
-        bytes[i] = '\0';
-        output_string(num < shown ? hWnd : nullptr, bytes + start);
-        start = i + 1;
-    }
+    struct Target {
+        plat::Window* window;
+        int shown;
+    } target{hWnd, shown};
+    split_result_lines(
+        bytes, size,
+        [](const char* text, void* context) {
+            auto* t = static_cast<Target*>(context);
+            output_string(num < t->shown ? t->window : nullptr, text);
+        },
+        &target);
     if (hWnd != nullptr) {
         plat::InvalidateRect(hWnd, nullptr, false);
         plat::UpdateWindow(hWnd);

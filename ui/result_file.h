@@ -1,18 +1,21 @@
 // Result files: plain 8-bit text, one results-log line per line. Written
 // with CR LF after every line; read back with every line feed ending a line
-// and the byte before it (the CR of a CR LF pair) turned into a blank.
+// and a CR just before it dropped, so that a saved file reads back as it
+// was written and a file with bare line feeds keeps every character.
 #pragma once
 #include <cstddef>
 #include <cstdio>
 
 #include "plat/window.h"
 
-// Writes log lines [begin, end) to path, replacing its content. 0 on
-// success, -1 when the file could not be written whole.
-int write_result_lines(const char* path, int begin, int end);
-// Writes log lines [0, end) to an open file and flushes it. 0, or -1 when
-// any write failed (a full disk, say).
-int write_log_lines(std::FILE* f, int end);
+// Saves log lines [begin, end) as the file `path`: a complete new file
+// replaces the old one, or nothing changes. 0 on success, -1 when it could
+// not be written whole (last error set); with `keep`, the saved file stays
+// open there.
+int write_result_lines(const char* path, int begin, int end, std::FILE** keep = nullptr);
+// Why a result file could not be saved as `path` (not a regular file, no
+// such directory, a directory that takes no new files); nullptr when it can.
+const char* unusable_save_target(const char* path);
 
 // Larger files are refused: a result file holds a few kilobytes, and
 // reading a big stray file line by line into the log would take minutes.

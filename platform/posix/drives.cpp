@@ -1,5 +1,5 @@
 // Drives from /proc/self/mountinfo, examined through sysfs; free space with
-// statvfs; unique temporary files on the drive's own file system.
+// statvfs.
 #include "plat/drives.h"
 
 #include <fcntl.h>
@@ -15,7 +15,6 @@
 #include <set>
 #include <sstream>
 
-#include "plat/clock.h"
 #include "plat/error.h"
 
 namespace plat {
@@ -64,11 +63,6 @@ DriveType TypeOfBlockDevice(unsigned major, unsigned minor) {
     if (!ReadSmallFile(full + "/removable", &removable) && !ReadSmallFile(full + "/../removable", &removable))
         return DriveType::Fixed;
     return removable == "1" ? DriveType::Removable : DriveType::Fixed;
-}
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-    if (!dir.empty() && dir.back() == '/') return dir + name;
-    return dir + "/" + name;
 }
 
 }  // namespace
@@ -175,47 +169,6 @@ bool GetDiskFreeSpace(const std::string& root, uint64_t* freeBytes) {
     }
     *freeBytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
     return true;
-}
-
-bool CreateTempFile(const std::string& root, const std::string& prefix, std::string* path) {
-    std::vector<std::string> dirs{root};
-    const uint64_t fs = FileSystemId(root);
-    if (fs == 0) return false;
-    const char* fallbacks[] = {std::getenv("HOME"), std::getenv("TMPDIR"), "/tmp", "/var/tmp"};
-    for (const char* d : fallbacks) {
-        if (d == nullptr || *d == '\0') continue;
-        std::string dir(d);
-        if (FileSystemId(dir) != fs) continue;
-        bool seen = false;
-        for (const std::string& have : dirs) seen = seen || have == dir;
-        if (!seen) dirs.push_back(dir);
-    }
-    const std::string stem = prefix.substr(0, 3);
-    // Like the old temporary-name call: numbers from the clock, counted up.
-    const unsigned start = (ClockMs() ^ static_cast<unsigned>(getpid()) * 2654435761u) & 0xFFFFu;
-    int firstError = 0;
-    for (size_t k = 0; k < dirs.size(); ++k) {
-        int error = EEXIST;
-        for (unsigned i = 0; i < 0x10000u; ++i) {
-            unsigned unique = (start + i) & 0xFFFFu;
-            if (unique == 0) continue;
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%04X.tmp", stem.c_str(), unique);
-            std::string candidate = JoinPath(dirs[k], name);
-            int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                close(fd);
-                *path = candidate;
-                return true;
-            }
-            error = errno;
-            if (error != EEXIST) break;
-        }
-        if (k == 0) firstError = error;
-    }
-    errno = firstError;
-    SetLastErrorFromErrno();
-    return false;
 }
 
 }  // namespace plat

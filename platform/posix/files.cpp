@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "plat/clock.h"
+#include "plat/drives.h"
 #include "plat/error.h"
 
 namespace plat {
@@ -20,8 +24,14 @@ struct File {
     int fd = -1;
     uint32_t transferAlign = 1;
     uint32_t bufferAlign = 1;
+    // A file this layer created: the directory it was made in and its name
+    // there, so that it is removed through the same directory, never by a
+    // path that someone could have redirected meanwhile.
+    int dirFd = -1;
+    std::string name;
     ~File() {
         if (fd >= 0) close(fd);
+        if (dirFd >= 0) close(dirFd);
     }
 };
 
@@ -56,10 +66,121 @@ bool DirectIoAlignment(int fd, uint32_t* transfer, uint32_t* buffer) {
     return true;
 }
 
+// A directory opened for creating files in it: never through a symlink as
+// its last component; a directory named by the user's environment ($HOME,
+// $TMPDIR) may be reached through one, so that is resolved first.
+int OpenDirectory(const std::string& dir, bool resolve) {
+    std::string path = dir;
+    if (resolve) {
+        char* real = realpath(dir.c_str(), nullptr);
+        if (real == nullptr) return -1;
+        path = real;
+        std::free(real);
+    }
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+// Creates the first free name of stem + four hex digits + ".tmp" in the
+// open directory; the descriptor, or -1 with errno set.
+int CreateUnique(int dirFd, const std::string& stem, unsigned start, std::string* name) {
+    for (unsigned i = 0; i < 0x10000u; ++i) {
+        unsigned unique = (start + i) & 0xFFFFu;
+        if (unique == 0) continue;
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, "%s%04X.tmp", stem.c_str(), unique);
+        int fd = openat(dirFd, candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            *name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
+File* CreateTempFile(const std::string& root, const std::string& prefix, std::string* path) {
+    const uint64_t fs = FileSystemId(root);
+    if (fs == 0) return nullptr;
+    std::vector<std::pair<std::string, bool>> dirs{{root, false}};
+    const char* fallbacks[] = {std::getenv("HOME"), std::getenv("TMPDIR"), "/tmp", "/var/tmp"};
+    for (const char* d : fallbacks) {
+        if (d == nullptr || *d == '\0') continue;
+        std::string dir(d);
+        if (FileSystemId(dir) != fs) continue;
+        bool seen = false;
+        for (const auto& have : dirs) seen = seen || have.first == dir;
+        if (!seen) dirs.emplace_back(dir, true);
+    }
+    const std::string stem = prefix.substr(0, 3);
+    // Like the old temporary-name call: numbers from the clock, counted up.
+    const unsigned start = (ClockMs() ^ static_cast<unsigned>(getpid()) * 2654435761u) & 0xFFFFu;
+    int firstError = 0;
+    for (size_t k = 0; k < dirs.size(); ++k) {
+        int dirFd = OpenDirectory(dirs[k].first, dirs[k].second);
+        int error = errno;
+        if (dirFd >= 0) {
+            auto f = std::make_unique<File>();
+            f->dirFd = dirFd;
+            f->fd = CreateUnique(dirFd, stem, start, &f->name);
+            error = errno;
+            // No sharing: a second opener through this layer is turned away.
+            if (f->fd >= 0 && flock(f->fd, LOCK_EX | LOCK_NB) == 0) {
+                *path = JoinPath(dirs[k].first, f->name);
+                return f.release();
+            }
+            if (f->fd >= 0) {
+                error = errno;
+                unlinkat(dirFd, f->name.c_str(), 0);
+            }
+        }
+        if (k == 0) firstError = error;
+    }
+    errno = firstError;
+    SetLastErrorFromErrno();
+    return nullptr;
+}
+
+bool SetFileCaching(File* f, uint32_t flags) {
+    if (f == nullptr) return Fail(EBADF);
+    int fl = fcntl(f->fd, F_GETFL);
+    if (fl < 0) return Fail(errno);
+    fl = (flags & kFileNoBuffering) ? (fl | O_DIRECT) : (fl & ~O_DIRECT);
+    if (fcntl(f->fd, F_SETFL, fl) != 0) return Fail(errno);
+    posix_fadvise(f->fd, 0, 0, (flags & kFileRandomAccess) ? POSIX_FADV_RANDOM : POSIX_FADV_NORMAL);
+    f->transferAlign = f->bufferAlign = 1;
+    if ((flags & kFileNoBuffering) && !DirectIoAlignment(f->fd, &f->transferAlign, &f->bufferAlign)) return false;
+    return true;
+}
+
+bool CloseAndDeleteFile(File* f) {
+    if (f == nullptr) return Fail(EBADF);
+    std::unique_ptr<File> owned(f);
+    if (owned->dirFd < 0) return Fail(EINVAL);  // not created here: nothing to delete
+    // Only our own file goes: if another user replaced the name (in a
+    // directory that lets them), what is there now is theirs.
+    struct stat mine, there;
+    if (fstat(owned->fd, &mine) != 0) return Fail(errno);
+    if (fstatat(owned->dirFd, owned->name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && mine.st_nlink == 0 ? true : Fail(errno);
+    if (mine.st_dev != there.st_dev || mine.st_ino != there.st_ino) {
+        // Our file was already taken out of the directory: nothing of ours is left.
+        if (mine.st_nlink == 0) return true;
+        return Fail(EEXIST);
+    }
+    if (unlinkat(owned->dirFd, owned->name.c_str(), 0) != 0) return Fail(errno);
+    return true;
+}
+
 File* OpenExistingFile(const std::string& path, uint32_t flags) {
-    int oflags = O_RDWR | O_CLOEXEC;
+    int oflags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
     if (flags & kFileNoBuffering) oflags |= O_DIRECT;
     auto f = std::make_unique<File>();
     f->fd = open(path.c_str(), oflags);
@@ -146,7 +267,7 @@ bool DeleteFile(const std::string& path) {
 bool IsDirectIoRefusal(uint32_t error) { return error == EINVAL || error == EOPNOTSUPP; }
 
 int64_t CachedBytes(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         SetLastErrorFromErrno();
         return -1;

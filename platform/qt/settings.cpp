@@ -50,13 +50,21 @@ QString key_path(const std::string& organization, const std::string& application
            QString::fromLocal8Bit(application.c_str()) + QStringLiteral(".conf");
 }
 
+// The four values take well under a kilobyte: a file far larger is damage
+// (or something else put there), and reading it whole on every New Test
+// would cost seconds and memory to match.
+constexpr qint64 kMaxSettingsBytes = 64 * 1024;
+
 // Every line of a settings file is blank, a comment, a [section] or a
-// name=value pair, and the file holds no NUL bytes. Checked here because
-// QSettings reuses what it parsed before and then reports no error.
+// name=value pair, and the file holds no NUL bytes and is of a sane size.
+// Checked here because QSettings reuses what it parsed before and then
+// reports no error.
 bool well_formed(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray all = f.readAll();
+    if (f.size() > kMaxSettingsBytes) return false;
+    const QByteArray all = f.read(kMaxSettingsBytes + 1);
+    if (all.size() > kMaxSettingsBytes) return false;
     if (all.contains('\0')) return false;
     for (const QByteArray& raw : all.split('\n')) {
         QByteArray line = raw.trimmed();
@@ -106,9 +114,14 @@ SettingsKey* open_for_write(const QString& path) {
     probe.close();
     std::unique_ptr<QSettings> s = parse(path);
     if (!s) {
-        // Keep the unreadable file for the user and start a fresh key.
+        // Keep the unreadable file for the user and start a fresh key; a
+        // file set aside before stays too, one generation older.
         QString aside = path + QStringLiteral(".corrupt");
-        QFile::remove(aside);
+        if (QFileInfo::exists(aside)) {
+            QString older = aside + QStringLiteral(".old");
+            QFile::remove(older);
+            QFile::rename(aside, older);
+        }
         if (!QFile::rename(path, aside)) return fail(EACCES);
         QFile fresh(path);
         if (!fresh.open(QIODevice::WriteOnly)) return fail(EACCES);

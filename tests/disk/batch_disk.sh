@@ -2,7 +2,7 @@
 # Disk-only batch runs on a scratch ext4 drive chosen with --drive: the
 # lines in their formats, the long test's heading, a drive that fails, and
 # --drive paths that name no fixed drive. Skips (77) without root or loop
-# devices.
+# devices, except under CI (CI=true), where that fails.
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -14,12 +14,14 @@ cleanup() {
 trap cleanup EXIT
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$work/run"
-[ "$(id -u)" = 0 ] || { echo "SKIP: mounting a scratch drive needs root"; exit 77; }
+# Under CI (CI=true, root with loop devices) a missing drive is a failure.
+skip() { if [ "${CI:-}" = true ]; then echo "FAIL (in CI): $*"; exit 1; fi; echo "SKIP: $*"; exit 77; }
+[ "$(id -u)" = 0 ] || skip "mounting a scratch drive needs root"
 mkdir -p "$mnt" "$ro" "$ram"
 truncate -s 16M "$work/d.img" "$work/r.img"
 mkfs.ext4 -q -F -m 0 "$work/d.img" && mkfs.ext4 -q -F -m 0 "$work/r.img"
 mount -o loop "$work/d.img" "$mnt" 2>/dev/null && mount -o loop,ro "$work/r.img" "$ro" 2>/dev/null ||
-  { echo "SKIP: no loop device can be mounted here"; exit 77; }
+  skip "no loop device can be mounted here"
 mount -t tmpfs -o size=1m tmpfs "$ram"
 
 fail() { echo "FAIL: $*"; echo "--- output"; cat -A "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }

@@ -87,6 +87,45 @@ TEST_F(DiskTest, ScoreBlockAgainstTheReferenceDrive) {
     }
 }
 
+namespace {
+// Every reading of this clock is `step` microseconds after the last, so
+// every pass measures exactly `step`: 2048 in the cached phase, 4096 with
+// caching off.
+uint64_t g_now = 0;
+uint64_t fixed_step_clock() { return g_now += fileuncached ? 4096 : 2048; }
+}  // namespace
+
+TEST_F(DiskTest, RatesAreTheBytesOfOnePassPerLoopOverTheMeasuredTime) {
+    ScratchFs disk("rates");
+    SKIP_UNLESS_MOUNTED(disk);
+    struct Case {
+        int loops;
+        const char* cached;
+        const char* uncached;
+    } cases[] = {
+        // 409,600 bytes x loops over loops x 4 passes x 2048 us: 50 MB/s
+        // cached, 25 uncached, whatever the number of loops.
+        {25, "Cached I/O performance is: 50 Megabytes/sec for drive ", "Uncached I/O performance is: 25 Megabytes/sec for drive "},
+        {2, "Cached I/O performance is: 50 Megabytes/sec for drive ", "Uncached I/O performance is: 25 Megabytes/sec for drive "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loops);
+        ChooseOnly({disk.dir()});
+        disk_ticks = fixed_step_clock;
+        long rc = DoDiskTest(c.loops);
+        disk_ticks = nullptr;
+        EXPECT_EQ(rc, 0);
+        std::vector<std::string> log = Log();
+        ASSERT_EQ(log.size(), 10u);
+        EXPECT_EQ(log[2], c.cached + disk.dir());
+        EXPECT_EQ(log[3], c.uncached + disk.dir());
+        // (50 + 25) / 2 = 37.5; trunc(37.5 / 3.42 x 100) = 1096.
+        EXPECT_EQ(log[6], "Total Disk I/O performance for drive " + disk.dir() + " is: 37.5 Megabytes/sec.");
+        EXPECT_EQ(log[7], "Total Disk Score:  1096 DiskMarks");
+        EXPECT_EQ(log[8], "This drive is 996.5% faster than a Seagate Mode 3 EIDE Decathalon");
+    }
+}
+
 TEST_F(DiskTest, ShortAndLongTestsOnAScratchDrive) {
     ScratchFs disk("run");
     SKIP_UNLESS_MOUNTED(disk);

@@ -142,8 +142,10 @@ TEST(TempFiles, UniqueNamesFromThePrefixOnTheDriveItself) {
     ScratchFs disk("temp");
     SKIP_UNLESS_MOUNTED(disk);
     std::string a, b;
-    ASSERT_TRUE(plat::CreateTempFile(disk.dir(), "tempfile", &a));
-    ASSERT_TRUE(plat::CreateTempFile(disk.dir(), "tempfile", &b));
+    plat::File* fa = plat::CreateTempFile(disk.dir(), "tempfile", &a);
+    plat::File* fb = plat::CreateTempFile(disk.dir(), "tempfile", &b);
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
     EXPECT_NE(a, b);
     for (const std::string& p : {a, b}) {
         fs::path path(p);
@@ -154,9 +156,11 @@ TEST(TempFiles, UniqueNamesFromThePrefixOnTheDriveItself) {
         EXPECT_EQ(name.substr(7), ".tmp");
         EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", 3), 7u) << name;
         EXPECT_EQ(fs::file_size(path), 0u);
-        EXPECT_TRUE(plat::DeleteFile(p));
     }
-    EXPECT_FALSE(plat::DeleteFile(a));
+    EXPECT_TRUE(plat::CloseAndDeleteFile(fa));
+    EXPECT_TRUE(plat::CloseAndDeleteFile(fb));
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(fs::exists(b));
 }
 
 TEST(TempFiles, AnUnwritableMountPointFallsBackToHomeOnTheSameFileSystem) {
@@ -174,26 +178,27 @@ TEST(TempFiles, AnUnwritableMountPointFallsBackToHomeOnTheSameFileSystem) {
     std::string oldHome = plat::GetEnv("HOME");
     plat::SetEnv("HOME", home);
     std::string path;
-    bool created = plat::CreateTempFile(view, "tempfile", &path);
+    plat::File* created = plat::CreateTempFile(view, "tempfile", &path);
     // Home on another file system than the drive does not count.
     plat::SetEnv("HOME", TestDir());
     std::string other;
-    bool createdElsewhere = plat::CreateTempFile(view, "tempfile", &other);
+    plat::File* createdElsewhere = plat::CreateTempFile(view, "tempfile", &other);
     plat::SetEnv("HOME", oldHome);
     Shell("umount " + Quote(view));
     fs::remove(view);
 
-    ASSERT_TRUE(created);
+    ASSERT_NE(created, nullptr);
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(home));
-    EXPECT_TRUE(plat::DeleteFile(path));
-    EXPECT_FALSE(createdElsewhere) << other;
+    EXPECT_TRUE(plat::CloseAndDeleteFile(created));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(createdElsewhere, nullptr) << other;
 }
 
 TEST(TempFiles, AReadOnlyFileSystemTakesNoFile) {
     ScratchFs disk("readonly", 4096, "", "ro");
     SKIP_UNLESS_MOUNTED(disk);
     std::string path;
-    EXPECT_FALSE(plat::CreateTempFile(disk.dir(), "tempfile", &path));
+    EXPECT_EQ(plat::CreateTempFile(disk.dir(), "tempfile", &path), nullptr);
     EXPECT_EQ(plat::ErrorText(plat::GetLastError()), "Read-only file system");
-    EXPECT_FALSE(plat::CreateTempFile(disk.dir() + "/missing", "tempfile", &path));
+    EXPECT_EQ(plat::CreateTempFile(disk.dir() + "/missing", "tempfile", &path), nullptr);
 }

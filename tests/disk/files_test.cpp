@@ -16,10 +16,15 @@ namespace {
 constexpr uint32_t kBlock = 4096;
 alignas(4096) char g_block[2 * kBlock];
 
-std::string NewFile(const ScratchFs& disk) {
-    std::string path;
-    EXPECT_TRUE(plat::CreateTempFile(disk.dir(), "tempfile", &path));
-    return path;
+// A new test file on the disk, open with the given caching.
+plat::File* NewFile(const ScratchFs& disk, uint32_t flags, std::string* path) {
+    plat::File* f = plat::CreateTempFile(disk.dir(), "tempfile", path);
+    EXPECT_NE(f, nullptr) << plat::ErrorText(plat::GetLastError());
+    if (f != nullptr && !plat::SetFileCaching(f, flags)) {
+        plat::CloseAndDeleteFile(f);
+        return nullptr;
+    }
+    return f;
 }
 
 // Writes `blocks` whole blocks from the start; true when all went through.
@@ -43,8 +48,8 @@ TEST(Files, CachedDataStaysInTheCacheUncachedDataDoesNot) {
         int64_t cachedAfter;
     } cases[] = {{plat::kFileRandomAccess, 100 * kBlock}, {plat::kFileNoBuffering, 0}};
     for (const Case& c : cases) {
-        std::string path = NewFile(disk);
-        plat::File* f = plat::OpenExistingFile(path, c.flags);
+        std::string path;
+        plat::File* f = NewFile(disk, c.flags, &path);
         ASSERT_NE(f, nullptr) << plat::ErrorText(plat::GetLastError());
         ASSERT_TRUE(WriteBlocks(f, 100));
         for (int i = 0; i < 100; ++i) {
@@ -55,16 +60,16 @@ TEST(Files, CachedDataStaysInTheCacheUncachedDataDoesNot) {
         }
         EXPECT_EQ(plat::GetFileSize(f), 100 * kBlock);
         EXPECT_EQ(plat::CachedBytes(path), c.cachedAfter) << "flags " << c.flags;
-        EXPECT_TRUE(plat::CloseFile(f));
-        EXPECT_TRUE(plat::DeleteFile(path));
+        EXPECT_TRUE(plat::CloseAndDeleteFile(f));
+        EXPECT_EQ(plat::CachedBytes(path), -1) << "the file is still there";
     }
 }
 
 TEST(Files, CachingOffNeedsAlignedTransfersAndSaysSo) {
     ScratchFs disk("align");
     SKIP_UNLESS_MOUNTED(disk);
-    std::string path = NewFile(disk);
-    plat::File* f = plat::OpenExistingFile(path, plat::kFileNoBuffering);
+    std::string path;
+    plat::File* f = NewFile(disk, plat::kFileNoBuffering, &path);
     ASSERT_NE(f, nullptr);
     const uint32_t align = plat::TransferAlignment(f);
     EXPECT_GE(align, 512u);
@@ -82,8 +87,7 @@ TEST(Files, CachingOffNeedsAlignedTransfersAndSaysSo) {
     ASSERT_TRUE(plat::SetFilePointer(f, 0));
     EXPECT_FALSE(plat::ReadFile(f, g_block + 1, kBlock, &done));
     EXPECT_TRUE(plat::IsDirectIoRefusal(plat::GetLastError()));
-    plat::CloseFile(f);
-    plat::DeleteFile(path);
+    plat::CloseAndDeleteFile(f);
 }
 
 TEST(Files, AFileSystemThatWouldStillCacheRefusesCachingOff) {
@@ -91,20 +95,20 @@ TEST(Files, AFileSystemThatWouldStillCacheRefusesCachingOff) {
     // its cache; the kernel reports no direct-I/O alignment for it.
     ScratchFs disk("journal", 8192, "", "data=journal");
     SKIP_UNLESS_MOUNTED(disk);
-    std::string path = NewFile(disk);
-    EXPECT_EQ(plat::OpenExistingFile(path, plat::kFileNoBuffering), nullptr);
+    std::string path;
+    plat::File* f = NewFile(disk, plat::kFileRandomAccess, &path);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(plat::SetFileCaching(f, plat::kFileNoBuffering));
     EXPECT_TRUE(plat::IsDirectIoRefusal(plat::GetLastError()));
-    plat::File* f = plat::OpenExistingFile(path, plat::kFileRandomAccess);
-    EXPECT_NE(f, nullptr);
-    plat::CloseFile(f);
-    plat::DeleteFile(path);
+    EXPECT_TRUE(plat::SetFileCaching(f, plat::kFileRandomAccess));
+    plat::CloseAndDeleteFile(f);
 }
 
 TEST(Files, NoSharingShortReadsAndAFullDisk) {
     ScratchFs disk("edges", 1024);
     SKIP_UNLESS_MOUNTED(disk);
-    std::string path = NewFile(disk);
-    plat::File* f = plat::OpenExistingFile(path, plat::kFileRandomAccess);
+    std::string path;
+    plat::File* f = NewFile(disk, plat::kFileRandomAccess, &path);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(plat::OpenExistingFile(path, plat::kFileRandomAccess), nullptr) << "a second opener got in";
     EXPECT_EQ(plat::OpenExistingFile(disk.dir() + "/missing", 0), nullptr);
@@ -119,6 +123,5 @@ TEST(Files, NoSharingShortReadsAndAFullDisk) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(plat::ErrorText(plat::GetLastError()), "No space left on device");
     EXPECT_FALSE(plat::IsDirectIoRefusal(plat::GetLastError()));
-    plat::CloseFile(f);
-    plat::DeleteFile(path);
+    plat::CloseAndDeleteFile(f);
 }

@@ -8,6 +8,11 @@ namespace fs = std::filesystem;
 
 namespace disktest {
 
+bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
 int Shell(const std::string& command) {
     return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str());
 }

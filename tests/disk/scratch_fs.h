@@ -37,5 +37,14 @@ private:
 
 }  // namespace disktest
 
-#define SKIP_UNLESS_MOUNTED(fs) \
-    if (!(fs).ok()) GTEST_SKIP() << (fs).why()
+namespace disktest {
+// Under CI (CI=true), which runs as root with loop devices: a scratch file
+// system that cannot be had is a failure there, not a reason to skip.
+bool InCi();
+}  // namespace disktest
+
+#define SKIP_UNLESS_MOUNTED(fs)                                   \
+    if (!(fs).ok()) {                                             \
+        if (disktest::InCi()) FAIL() << (fs).why() << " (in CI)"; \
+        GTEST_SKIP() << (fs).why();                               \
+    }

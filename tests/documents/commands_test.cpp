@@ -321,7 +321,7 @@ TEST_F(Commands, OpenAnsweredYesSavesAndOpensNothing) {
     EXPECT_FALSE(requests[0].save);
     EXPECT_EQ(requests[0].title, "File Open");
     EXPECT_EQ(requests[0].flags, plat::kFileHideReadOnly | plat::kFilePathMustExist | plat::kFileMustExist);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"other "}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"other"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Result files through the menu commands: what Save writes, what Open and a
 // drop read, and what every kind of bad file gets.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
+#include "ui/result_file.h"
 
 namespace fs = std::filesystem;
 using docfix::Choose;
@@ -75,20 +77,23 @@ TEST_F(ResultFiles, SaveWritesThePaintedLinesEachWithCrLfAndNothingElse) {
     EXPECT_EQ(requests[0].bufferSize, 512u);
 }
 
-TEST_F(ResultFiles, ReadingTurnsTheByteBeforeEachLineFeedIntoABlank) {
+TEST_F(ResultFiles, ReadingDropsTheCrBeforeEachLineFeedAndKeepsAnyOtherByte) {
     struct Case {
         const char* what;
         std::string bytes;
         Lines lines;
     };
     const Case cases[] = {
-        {"CR LF lines", "alpha\r\nbeta\r\n", {"alpha ", "beta "}},
-        {"no final line feed", "alpha\r\nbeta", {"alpha "}},
-        {"bare line feeds", "abc\nxy\n", {"ab ", "x "}},
-        {"line feed at the start of a line", "\n\r\n\nz\n", {"", " ", "", " "}},
+        {"CR LF lines", "alpha\r\nbeta\r\n", {"alpha", "beta"}},
+        {"no final line feed", "alpha\r\nbeta", {"alpha"}},
+        {"bare line feeds keep every character", "abc\nxy\n", {"abc", "xy"}},
+        {"mixed line ends", "a\nb\r\nc\n", {"a", "b", "c"}},
+        {"line feed at the start of a line", "\n\r\n\nz\n", {"", "", "", "z"}},
+        {"only the last CR goes", "x\r\r\n", {"x\r"}},
+        {"a blank before the line feed stays", "x \r\ny \n", {"x ", "y "}},
         {"CR-only line ends", "one\rtwo\r", {}},
-        {"a CR inside a line", "a\rb\r\n", {"a\rb "}},
-        {"NUL bytes cut the line", std::string("ab\0cd\r\nef\r\n", 11), {"ab", "ef "}},
+        {"a CR inside a line", "a\rb\r\n", {"a\rb"}},
+        {"NUL bytes cut the line", std::string("ab\0cd\r\nef\r\n", 11), {"ab", "ef"}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {
@@ -103,25 +108,45 @@ TEST_F(ResultFiles, ReadingTurnsTheByteBeforeEachLineFeedIntoABlank) {
     }
 }
 
-TEST_F(ResultFiles, ReopenedAndSavedAgainEachLineGainsOneBlank) {
-    docfix::SetUnsavedLog({"Quobrix", "", "test 1.)  Score:  100"});
-    save_as(dir / "a.BMF");
-    Choose(IDM_CLOSE);
-    open(dir / "a.BMF");
-    EXPECT_EQ(LogLines(), (Lines{"Quobrix ", " ", "test 1.)  Score:  100 "}));
-    save_as(dir / "b.BMF");
-    EXPECT_EQ(ReadBytes(dir / "b.BMF"), "Quobrix \r\n \r\ntest 1.)  Score:  100 \r\n");
-    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+TEST_F(ResultFiles, OpenSaveOpenIsByteForByteStable) {
+    struct Case {
+        const char* what;
+        std::string first;  // the file as it comes
+        std::string saved;  // what saving its lines writes
+    };
+    const Case cases[] = {
+        {"a file the program wrote", "Quobrix\r\n\r\ntest 1.)  Score:  100\r\n", "Quobrix\r\n\r\ntest 1.)  Score:  100\r\n"},
+        {"bare line feeds", "hello\nworld\n", "hello\r\nworld\r\n"},
+        {"trailing blanks", "a \r\n  \r\n", "a \r\n  \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(dir / "a.BMF", c.first);
+        open(dir / "a.BMF");
+        save_as(dir / "b.BMF");
+        EXPECT_EQ(ReadBytes(dir / "b.BMF"), c.saved);
+        Lines once = LogLines();
+        Choose(IDM_CLOSE);
+        open(dir / "b.BMF");
+        EXPECT_EQ(LogLines(), once);
+        save_as(dir / "c.BMF");
+        EXPECT_EQ(ReadBytes(dir / "c.BMF"), c.saved);
+        EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+        Choose(IDM_CLOSE);
+        fs::remove(dir / "b.BMF");
+        fs::remove(dir / "c.BMF");
+    }
 }
 
 TEST_F(ResultFiles, FilesThatCannotBeOpenedLeaveEverythingAsItWas) {
     fs::create_directories(dir / "a-directory.BMF");
+    ASSERT_EQ(mkfifo((dir / "fifo.BMF").c_str(), 0600), 0);
     fs::path big = dir / "big.BMF";
     {
         std::FILE* f = std::fopen(big.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fclose(f);
-        fs::resize_file(big, (64u << 20) + 1);  // sparse: cheap to make
+        fs::resize_file(big, kMaxResultFileBytes + 1);  // sparse: cheap to make
     }
     struct Case {
         const char* what;
@@ -132,6 +157,7 @@ TEST_F(ResultFiles, FilesThatCannotBeOpenedLeaveEverythingAsItWas) {
         {"missing file", dir / "missing.BMF", "Could not open the file."},
         {"directory", dir / "a-directory.BMF", "Could not open the file."},
         {"a device", "/dev/zero", "Could not open the file."},
+        {"a FIFO with no writer", dir / "fifo.BMF", "Could not open the file."},
         {"larger than any result file", big, "The file is too large to be a result file."},
     };
     for (const Case& c : cases) {
@@ -151,12 +177,17 @@ TEST_F(ResultFiles, FilesThatCannotBeOpenedLeaveEverythingAsItWas) {
 }
 
 TEST_F(ResultFiles, UnreadableFileIsRefused) {
-    if (docfix::PermissionsAreIgnored()) GTEST_SKIP() << "permission bits do not apply to this user";
     WriteBytes(dir / "secret.BMF", "line\r\n");
     fs::permissions(dir / "secret.BMF", fs::perms::none, fs::perm_options::replace);
     docfix::SetUnsavedLog({"kept"});
     isnew = 0;
-    open(dir / "secret.BMF");
+    const bool root = docfix::PermissionsAreIgnored();
+    {
+        // Root reads anything: the file is opened as an ordinary user would.
+        docfix::FilesAsNobody user;
+        if (root && !user.ok()) GTEST_SKIP() << "cannot take an unprivileged user's view";
+        open(dir / "secret.BMF");
+    }
     expect_one_box("Could not open the file.", "File Exception", plat::Icon::Exclamation, hWndClient);
     EXPECT_EQ(LogLines(), (Lines{"kept"}));
 }
@@ -166,7 +197,7 @@ TEST_F(ResultFiles, ReadOnlyFileIsShown) {
     fs::permissions(dir / "ro.BMF", fs::perms::owner_read, fs::perm_options::replace);
     open(dir / "ro.BMF");
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
-    EXPECT_EQ(LogLines(), (Lines{"line "}));
+    EXPECT_EQ(LogLines(), (Lines{"line"}));
 }
 
 TEST_F(ResultFiles, OpeningAgainClosesTheEarlierFile) {
@@ -177,7 +208,7 @@ TEST_F(ResultFiles, OpeningAgainClosesTheEarlierFile) {
     open(dir / "two.BMF");
     docfix::TakeFileDialogRequests();
     EXPECT_EQ(docfix::OpenFileCount(), files);
-    EXPECT_EQ(LogLines(), (Lines{"2 "}));
+    EXPECT_EQ(LogLines(), (Lines{"2"}));
 }
 
 TEST_F(ResultFiles, VeryLongLineAndNoLineFeedAtAll) {
@@ -185,7 +216,7 @@ TEST_F(ResultFiles, VeryLongLineAndNoLineFeedAtAll) {
     WriteBytes(dir / "long.BMF", line + "\r\n" + "tail");
     open(dir / "long.BMF");
     ASSERT_EQ(num, 1);
-    EXPECT_EQ(std::string(szGreeting[0]), line + " ");
+    EXPECT_EQ(std::string(szGreeting[0]), line);
 
     WriteBytes(dir / "flat.BMF", std::string(1 << 20, 'y'));
     open(dir / "flat.BMF");
@@ -202,7 +233,7 @@ TEST_F(ResultFiles, HundredThousandLinesOpenInSeconds) {
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("opening 100000 lines (%zu bytes) took %.2f s\n", bytes.size(), secs);
     ASSERT_EQ(num, 100000);
-    EXPECT_EQ(std::string(szGreeting[99999]), "test 99999.) Sorts/Hashes per second:  36.5;  Score:  100 ");
+    EXPECT_EQ(std::string(szGreeting[99999]), "test 99999.) Sorts/Hashes per second:  36.5;  Score:  100");
     EXPECT_LT(secs, 20.0);  // seconds, not the minutes of a repaint per line
 }
 
@@ -226,47 +257,88 @@ TEST_F(ResultFiles, OverwriteQuestion) {
     }
 }
 
-TEST_F(ResultFiles, TargetsThatCannotBeWritten) {
+TEST_F(ResultFiles, TargetsThatAreNoRegularFileAreNeverWritten) {
+    fs::create_directories(dir / "a-directory.BMF");
+    ASSERT_EQ(mkfifo((dir / "fifo.BMF").c_str(), 0600), 0);
+    fs::create_directories(dir / "elsewhere");
+    WriteBytes(dir / "elsewhere" / "target", "someone else's\n");
+    fs::create_symlink(dir / "elsewhere" / "target", dir / "link.BMF");
+    fs::create_directories(dir / "locked");
     struct Case {
         const char* what;
         fs::path path;
-        bool asksToOverwrite;
     };
     const Case cases[] = {
-        // No such directory: nothing exists to overwrite, so no question.
-        {"missing directory", dir / "no-such-dir" / "x.BMF", false},
-        // The full device takes the file but no byte of it.
-        {"full file system", "/dev/full", true},
+        {"missing directory", dir / "no-such-dir" / "x.BMF"},
+        {"a FIFO (opening it would wait for a reader)", dir / "fifo.BMF"},
+        {"a directory", dir / "a-directory.BMF"},
+        {"a device", "/dev/full"},
+        {"a symlink to elsewhere", dir / "link.BMF"},
+        {"a directory that refuses new files", dir / "locked" / "x.BMF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         docfix::SetUnsavedLog({"unsaved"});
-        if (c.asksToOverwrite) qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
-        save_as(c.path);
-        auto boxes = qbxtest::TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), c.asksToOverwrite ? 2u : 1u);
-        if (c.asksToOverwrite) {
-            EXPECT_EQ(boxes[0].text, "File Already Exists!  Overwrite?");
+        {
+            docfix::ReadOnlyDir locked(dir / "locked");
+            ASSERT_TRUE(locked.ok());
+            save_as(c.path);
         }
-        EXPECT_EQ(boxes.back().text, "Error Writing file!");
-        EXPECT_EQ(boxes.back().caption, "File Exception");
-        EXPECT_EQ(boxes.back().icon, plat::Icon::Exclamation);
+        // Refused at once: no overwrite question for what cannot be replaced.
+        expect_one_box("Error Writing file!", "File Exception", plat::Icon::Exclamation, hWndClient);
         EXPECT_EQ(isnew, 1);  // still unsaved
         EXPECT_EQ(theFile2, nullptr);
         EXPECT_EQ(plat::GetWindowText(hWndClient), "Quobrix");
     }
+    EXPECT_EQ(ReadBytes(dir / "elsewhere" / "target"), "someone else's\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.BMF"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.BMF"));
+    EXPECT_TRUE(fs::is_empty(dir / "locked"));
+    EXPECT_TRUE(fs::is_empty(dir / "a-directory.BMF"));
 }
 
-TEST_F(ResultFiles, SavingIntoADirectoryThatRefusesNewFiles) {
-    if (docfix::PermissionsAreIgnored()) GTEST_SKIP() << "permission bits do not apply to this user";
-    fs::create_directories(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    docfix::SetUnsavedLog({"unsaved"});
-    save_as(dir / "locked" / "x.BMF");
-    fs::permissions(dir / "locked", fs::perms::owner_all, fs::perm_options::replace);
-    expect_one_box("Error Writing file!", "File Exception", plat::Icon::Exclamation, hWndClient);
-    EXPECT_FALSE(fs::exists(dir / "locked" / "x.BMF"));
-    EXPECT_EQ(isnew, 1);
+TEST_F(ResultFiles, AFailedSaveLeavesTheOldFileAsItWas) {
+    // A small file system, filled up: the overwrite is accepted, the new
+    // content cannot be written, and neither the old file nor a stray new
+    // one is harmed or left behind.
+    fs::create_directories(dir / "small");
+    docfix::SmallTmpfs small(dir / "small", 256);
+    if (!small.ok()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string before = "precious result\r\n";
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    WriteBytes(dir / "small" / "old.BMF", before);
+    fs::permissions(dir / "small" / "old.BMF", mode, fs::perm_options::replace);
+    small.Fill();
+    const Lines lines(2000, std::string(60, 'r'));  // 124,000 bytes
+    struct Case {
+        const char* what;
+        const char* name;
+        bool exists;
+    };
+    for (const Case& c : {Case{"overwriting", "old.BMF", true}, Case{"a new name", "new.BMF", false}}) {
+        SCOPED_TRACE(c.what);
+        docfix::SetUnsavedLog(lines);
+        if (c.exists) qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
+        save_as(dir / "small" / c.name);
+        auto boxes = qbxtest::TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.exists ? 2u : 1u);
+        EXPECT_EQ(boxes.back().text, "Error Writing file!");
+        EXPECT_EQ(boxes.back().caption, "File Exception");
+        EXPECT_EQ(isnew, 1);
+        EXPECT_EQ(ReadBytes(dir / "small" / "old.BMF"), before);
+        EXPECT_EQ(fs::status(dir / "small" / "old.BMF").permissions(), mode);
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "small")) ++entries;
+        EXPECT_EQ(entries, 2) << "a partial new file was left behind";
+    }
+    // With room again the save goes through and keeps the old file's mode.
+    fs::remove(dir / "small" / "fill");
+    qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
+    save_as(dir / "small" / "old.BMF");
+    EXPECT_EQ(qbxtest::TakeMessageBoxes().size(), 1u);
+    EXPECT_EQ(fs::file_size(dir / "small" / "old.BMF"), 2000u * 62);
+    EXPECT_EQ(fs::status(dir / "small" / "old.BMF").permissions(), mode);
+    Choose(IDM_CLOSE);
 }
 
 TEST_F(ResultFiles, DroppedFilesOpenTheFirstOne) {
@@ -278,7 +350,7 @@ TEST_F(ResultFiles, DroppedFilesOpenTheFirstOne) {
         qbxtest::QueueMessageBoxAnswers({plat::Answer::No});
         ASSERT_TRUE(plat::testhooks::DropFiles(target, {(dir / "d1.BMF").string(), (dir / "d2.BMF").string()}));
         expect_one_box("Do you want to save this test?", "File Exception", plat::Icon::Question, target);
-        EXPECT_EQ(LogLines(), (Lines{"first "}));
+        EXPECT_EQ(LogLines(), (Lines{"first"}));
         EXPECT_EQ(isnew, 0);
         EXPECT_EQ(plat::GetWindowText(hWndClient), (dir / "d1.BMF").string());
         EXPECT_FALSE(plat::IsMenuItemEnabled(hMenu, IDM_SAVE));

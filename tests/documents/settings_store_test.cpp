@@ -132,23 +132,40 @@ TEST_F(SettingsStore, DamagedValuesAreRefused) {
     }
 }
 
-TEST_F(SettingsStore, CorruptFileReadsAsNoKeyAndIsReplacedOnWrite) {
+TEST_F(SettingsStore, CorruptOrOversizedFilesReadAsNoKeyAndAreSetAsideOnWrite) {
     fs::create_directories(file.parent_path());
     const char raw[] = "[General\n\x00\x01\xff garbage";
-    const std::string junk(raw, sizeof raw - 1);
-    WriteBytes(file, junk);
-    set_values("keep", "keep", 1, 0);
-    EXPECT_EQ(GetRegEntry(), 12);
-    EXPECT_STREQ(SMTPHost, "keep");
+    // Well formed, with all four values, but far beyond any settings file.
+    std::string huge = "[General]\nSMTP server=big\nSender=big\nYesNoValue=@ByteArray(\\x1\\0)\n"
+                       "LongTestValue=@ByteArray(\\0\\0)\n";
+    while (huge.size() < (1u << 20)) huge += "; padding padding padding padding padding padding\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {{"damaged bytes", std::string(raw, sizeof raw - 1)}, {"oversized", huge}};
+    std::string previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, c.bytes);
+        set_values("keep", "keep", 1, 0);
+        EXPECT_EQ(GetRegEntry(), 12);
+        EXPECT_STREQ(SMTPHost, "keep");
 
-    set_values("smtp.example.org", "me@example.org", 0, 1);
-    EXPECT_EQ(CreateRegEntry(), 0);
-    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
-    EXPECT_EQ(ReadBytes(file.string() + ".corrupt"), junk);  // kept for the user
-    set_values("", "", 1, 0);
-    EXPECT_EQ(GetRegEntry(), 0);
-    EXPECT_STREQ(SMTPHost, "smtp.example.org");
-    EXPECT_EQ(valuelongtest, 1);
+        set_values("smtp.example.org", "me@example.org", 0, 1);
+        EXPECT_EQ(CreateRegEntry(), 0);
+        EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+        EXPECT_EQ(ReadBytes(file.string() + ".corrupt"), c.bytes);  // kept for the user
+        // The one set aside before stays as well, one generation older.
+        if (!previous.empty()) {
+            EXPECT_EQ(ReadBytes(file.string() + ".corrupt.old"), previous);
+        }
+        set_values("", "", 1, 0);
+        EXPECT_EQ(GetRegEntry(), 0);
+        EXPECT_STREQ(SMTPHost, "smtp.example.org");
+        EXPECT_EQ(valuelongtest, 1);
+        previous = c.bytes;
+    }
 }
 
 TEST_F(SettingsStore, KeyThatCannotBeCreated) {
@@ -197,17 +214,22 @@ TEST_F(SettingsStore, EachValueThatCannotBeWrittenStopsTheWrite) {
 }
 
 TEST_F(SettingsStore, ReadOnlyConfigDirectoryRefusesTheValues) {
-    if (docfix::PermissionsAreIgnored()) GTEST_SKIP() << "permission bits do not apply to this user";
     set_values("smtp.example.org", "me@example.org", 0, 0);
     ASSERT_EQ(CreateRegEntry(), 0);
     // The key exists and is writable, but a value cannot be replaced safely
-    // in a directory that refuses new files.
-    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    EXPECT_EQ(CreateRegEntry(), 11);
-    fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+    // in a directory that refuses new files (root included). Where the key
+    // itself is locked too (a read-only mount), it cannot even be opened.
+    bool keyWritable = false;
+    {
+        docfix::ReadOnlyDir locked(file.parent_path());
+        ASSERT_TRUE(locked.ok());
+        keyWritable = locked.filesStayWritable();
+        EXPECT_EQ(CreateRegEntry(), keyWritable ? 11 : 10);
+    }
     auto boxes = qbxtest::TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Error in creating SMTP server value in the registry");
+    EXPECT_EQ(boxes[0].text, keyWritable ? "Error in creating SMTP server value in the registry"
+                                         : "Error in creating blat key in the registry");
     EXPECT_EQ(GetRegEntry(), 0);  // the stored settings survived whole
 }
 

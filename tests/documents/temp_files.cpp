@@ -1,5 +1,8 @@
 #include "temp_files.h"
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,6 +42,50 @@ bool PermissionsAreIgnored() {
     bool ignored = static_cast<bool>(std::ofstream(d / "probe"));
     fs::permissions(d, fs::perms::owner_all, fs::perm_options::replace);
     return ignored;
+}
+
+namespace {
+bool Root() { return geteuid() == 0; }
+int Quiet(const std::string& command) { return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()); }
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+}  // namespace
+
+ReadOnlyDir::ReadOnlyDir(const fs::path& dir) : dir_(dir) {
+    if (Root()) {
+        immutable_ = Quiet("chattr +i " + Quote(dir)) == 0;
+        if (!immutable_)
+            mounted_ = Quiet("mount --bind " + Quote(dir) + " " + Quote(dir) + " && mount -o remount,ro,bind " + Quote(dir)) == 0;
+        ok_ = immutable_ || mounted_;
+    } else {
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        ok_ = true;
+    }
+}
+
+ReadOnlyDir::~ReadOnlyDir() {
+    if (immutable_) Quiet("chattr -i " + Quote(dir_));
+    else if (mounted_) Quiet("umount " + Quote(dir_) + " || umount -l " + Quote(dir_));
+    else if (!Root()) fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+SmallTmpfs::SmallTmpfs(const fs::path& dir, int kib) : dir_(dir) {
+    ok_ = Root() && Quiet("mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs " + Quote(dir)) == 0;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+    if (ok_) Quiet("umount " + Quote(dir_) + " || umount -l " + Quote(dir_));
+}
+
+void SmallTmpfs::Fill() { Quiet("dd if=/dev/zero of=" + Quote(dir_ / "fill") + " bs=1024"); }
+
+FilesAsNobody::FilesAsNobody() {
+    if (!Root()) return;
+    setfsuid(65534);
+    ok_ = setfsuid(65534) == 65534;
+}
+
+FilesAsNobody::~FilesAsNobody() {
+    if (Root()) setfsuid(0);
 }
 
 }  // namespace docfix

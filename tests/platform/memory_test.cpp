@@ -83,4 +83,34 @@ TEST(Arena, BlocksGrowKeepTheirContentsAndDieWithTheArena) {
     EXPECT_EQ(plat::ArenaAlloc(nullptr, 8), nullptr);
 }
 
+TEST(Arena, PackedBytesLieEndToEndAndAResetReusesThem) {
+    plat::Arena* a = plat::CreateArena();
+    ASSERT_NE(a, nullptr);
+    // Short texts cost their own bytes and nothing more.
+    char* first = plat::ArenaAllocBytes(a, 1);
+    char* second = plat::ArenaAllocBytes(a, 7);
+    char* third = plat::ArenaAllocBytes(a, 3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(third, second + 7);
+    std::memcpy(second, "abcdef", 7);
+    // A piece too large to share a chunk gets its own; the chunk goes on.
+    char* big = plat::ArenaAllocBytes(a, 3u << 20);
+    ASSERT_NE(big, nullptr);
+    std::memset(big, 'x', 3u << 20);
+    EXPECT_EQ(plat::ArenaAllocBytes(a, 2), third + 3);
+    EXPECT_STREQ(second, "abcdef");
+    // Many pieces fill chunk after chunk, each piece whole inside one.
+    for (int i = 0; i < 300000; ++i) {
+        char* p = plat::ArenaAllocBytes(a, 10);
+        ASSERT_NE(p, nullptr);
+        std::memcpy(p, "123456789", 10);
+    }
+    plat::ArenaResetBytes(a);
+    EXPECT_EQ(plat::ArenaAllocBytes(a, 5), first) << "a reset starts again at the first chunk";
+    EXPECT_EQ(plat::ArenaAllocBytes(a, SIZE_MAX - 1), nullptr);
+    EXPECT_EQ(plat::ArenaAllocBytes(nullptr, 1), nullptr);
+    plat::DestroyArena(a);  // chunks and oversized pieces go; the leak checker watches
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 // parallelogram transfer, palettes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -312,6 +315,74 @@ TEST_F(DrawTest, TextIsDrawnInItsCellWithTheBackgroundMode) {
     EXPECT_GT(Count(20, 80, 50, 100, isText), 5);
     plat::SelectFont(dc, plat::GetDefaultGuiFont());
     plat::DeleteFont(f);
+}
+
+TEST_F(DrawTest, ALongLineShowsWhatTheWholeLineWouldWhereverItIsCut) {
+    // A line of 1024 characters is laid out whole; one longer only where
+    // the clip lets it show. Within the window the two must be the same
+    // picture, unscrolled and scrolled, in a proportional and a fixed face.
+    std::string text;
+    for (int i = 0; text.size() < 40000; ++i) text += "Wil" + std::to_string(i * 7919) + ".;Mj ";
+    struct Case {
+        const char* face;
+        size_t skipped;  // characters scrolled out to the left
+    };
+    const Case cases[] = {{"Helv", 0}, {"Helv", 600}, {"Tms Rmn", 300}, {"Cour", 0}, {"Cour", 20000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + ", skipped " + std::to_string(c.skipped));
+        plat::FontSpec request;
+        request.face = c.face;
+        plat::Font* f = nullptr;
+        // A long skip in a fixed face is compared at a size whose advance
+        // is a whole number of pixels, so that the reference can be placed
+        // exactly.
+        for (request.height = 16; request.height < 40; ++request.height) {
+            f = plat::CreateFont(request);
+            plat::SelectFont(dc, f);
+            if (c.skipped <= 1000 || plat::GetTextExtent(dc, std::string(1000, 'M')).cx == 1000 * plat::GetTextExtent(dc, "M").cx)
+                break;
+            plat::SelectFont(dc, plat::GetDefaultGuiFont());
+            plat::DeleteFont(f);
+        }
+        const std::string shortOne = text.substr(c.skipped > 1000 ? c.skipped : 0, 1024);
+        // The reference: the whole short line, scrolled by the width of what
+        // it skips (a fixed face: the long skip begins the short line itself).
+        const int shift = c.skipped > 1000 ? 0 : plat::GetTextExtent(dc, text.substr(0, c.skipped)).cx;
+        const int longShift = c.skipped > 1000 ? plat::GetTextExtent(dc, "M").cx * static_cast<int>(c.skipped) : shift;
+        const plat::Rect clip{0, 0, 240, 60};
+        plat::FillRect(dc, plat::GetClientRect(w), blue);
+        ASSERT_TRUE(plat::ExtTextOutClipped(dc, 5 - shift, 10, clip, shortOne));
+        std::vector<plat::Color> reference;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 240; ++x) reference.push_back(At(x, y));
+        plat::FillRect(dc, plat::GetClientRect(w), blue);
+        ASSERT_TRUE(plat::ExtTextOutClipped(dc, 5 - longShift, 10, clip, text));
+        // From x = 5 on: left of it the long line shows characters the short
+        // reference of a fixed face does not hold.
+        int differ = 0, inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 5; x < 240; ++x) {
+                differ += At(x, y) == reference[static_cast<size_t>(y * 240 + x)] ? 0 : 1;
+                inked += At(x, y) == kBlue ? 0 : 1;
+            }
+        EXPECT_EQ(differ, 0) << "height " << request.height;
+        EXPECT_GT(inked, 500) << "the visible part was drawn";
+        plat::SelectFont(dc, plat::GetDefaultGuiFont());
+        plat::DeleteFont(f);
+    }
+}
+
+TEST_F(DrawTest, ATwentyMegabyteLineRepaintsInMilliseconds) {
+    const std::string line(20u << 20, 'x');
+    double slowest = 0;
+    for (int x : {5, -300}) {
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(plat::ExtTextOutClipped(dc, x, 10, {0, 0, 240, 200}, line));
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("drawing a 20 MB line took at most %.1f ms\n", slowest);
+    EXPECT_NE(At(100, 15), kBlue);
+    EXPECT_LT(slowest, 500.0);  // laying out the whole line took seconds
 }
 
 TEST_F(DrawTest, EscapementTurnsTextCounterClockwise) {

@@ -1,5 +1,5 @@
 // Drives: the mounted file systems as the disk benchmark sees them, their
-// free space, and unique temporary files on them.
+// free space.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,12 +50,5 @@ uint64_t FileSystemId(const std::string& path);
 // Bytes the user may still write on the file system of `root`; false (last
 // error set) when it cannot be asked.
 bool GetDiskFreeSpace(const std::string& root, uint64_t* freeBytes);
-
-// Creates an empty, unique file named after the first three characters of
-// `prefix`, four hex digits and ".tmp", in `root` or, when the user cannot
-// write there, in the first writable directory of the same file system among
-// $HOME, $TMPDIR, /tmp and /var/tmp. Its full path goes to `*path`. False
-// (last error set from the attempt in `root`) when no place takes it.
-bool CreateTempFile(const std::string& root, const std::string& prefix, std::string* path);
 
 }  // namespace plat

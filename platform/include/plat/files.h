@@ -13,9 +13,26 @@ enum : uint32_t {
     kFileNoBuffering = 1u << 1,   // caching off: every transfer goes to the device
 };
 
-// Opens an existing file for reading and writing, locked against other
-// openers. With kFileNoBuffering the open fails when the file system would
-// still go through its cache (for example ext4 with data=journal: last
+// Creates an empty, unique file named after the first three characters of
+// `prefix`, four hex digits and ".tmp", in `root` or, when the user cannot
+// write there, in the first writable directory of the same file system among
+// $HOME, $TMPDIR, /tmp and /var/tmp, and keeps it open for reading and
+// writing, locked against other openers, through the cache. Its full path
+// goes to `*path` (for messages: the file is never opened by it again).
+// nullptr (last error set from the attempt in `root`) when no place takes it.
+File* CreateTempFile(const std::string& root, const std::string& prefix, std::string* path);
+// Switches caching of an open file: kFileNoBuffering turns it off (it fails
+// as OpenExistingFile does where the file system cannot), otherwise on;
+// kFileRandomAccess gives the random-access hint.
+bool SetFileCaching(File* f, uint32_t flags);
+// Closes a file from CreateTempFile and removes it from the directory it
+// was created in, provided that name still holds this file. The handle is
+// gone in either case.
+bool CloseAndDeleteFile(File* f);
+
+// Opens an existing file (never through a symlink) for reading and
+// writing, locked against other openers. With kFileNoBuffering the open
+// fails when the file system would still go through its cache (for example ext4 with data=journal: last
 // error "not supported"). nullptr on failure, last error set.
 File* OpenExistingFile(const std::string& path, uint32_t flags);
 bool CloseFile(File* f);

@@ -14,11 +14,18 @@ bool FreePages(void* block);
 // Asks the C run-time heap to return its free memory to the system.
 void TrimHeap();
 
-// A private heap: blocks live until the arena is destroyed (or freed singly).
+// A private heap: everything in it lives until the arena is destroyed.
 struct Arena;
 Arena* CreateArena();
+// Sized blocks, aligned for any type, that can grow.
 void* ArenaAlloc(Arena* a, size_t nbytes);                  // nullptr on failure
 void* ArenaRealloc(Arena* a, void* block, size_t nbytes);   // nullptr on failure, old block kept
+// Packed bytes (text), one after another in large chunks, with no
+// alignment and no bookkeeping per piece; they cannot grow.
+char* ArenaAllocBytes(Arena* a, size_t nbytes);             // nullptr on failure
+// Takes back every piece of packed bytes at once: the chunks are kept and
+// filled again from the start. Sized blocks are left alone.
+void ArenaResetBytes(Arena* a);
 void DestroyArena(Arena* a);
 
 // Test hook: makes the next `count` AllocatePages calls fail (0 turns it off).
