@@ -29,6 +29,10 @@ void line_f(const char* fmt, int i, float rate, long score) {
     passtring(buf);
 }
 long score_of(float theIndex) { return trunc32(static_cast<ld>(theIndex) * 100); }
+// The double nearest 0.001, which lies just above it: a mean that is a whole
+// multiple of 1000 shows its exact thousands (0.001L lies below and would
+// show one less).
+const ld kThousandth = 0.001;
 }  // namespace
 
 void DoStringInput(int i, float theIndex, float theMean) {
@@ -64,13 +68,13 @@ void DoStringInput(int i, float theIndex, float theMean) {
     }
     ld mean = theMean;
     switch (i) {
-        case 2: line_ld("test %d.) BitOps per second:  %ld;  Score:  %ld", i, trunc32(0.001L * mean), score_of(theIndex)); break;
+        case 2: line_ld("test %d.) BitOps per second:  %ld;  Score:  %ld", i, trunc32(kThousandth * mean), score_of(theIndex)); break;
         case 3: line_ld("test %d.) KFlops per second:  %ld;  Score:  %ld", i, trunc32(mean), score_of(theIndex)); break;
         case 4: line_f("test %d.) Integrations per second:  %.2f;  Score:  %ld", i, theMean, score_of(theIndex)); break;
         case 5: line_f("test %d.) Transformations per second:  %.1f;  Score:  %ld", i, theMean, score_of(theIndex)); break;
         case 6: line_ld("test %d.) Pointer Iterations per second:  %ld;  Score:  %ld", i, trunc32(mean * 100), score_of(theIndex)); break;
         case 7: line_ld("test %d.) Modulation Iterations per second:  %ld;  Score:  %ld", i, trunc32(mean * 10000), score_of(theIndex)); break;
-        case 8: line_ld("test %d.) KB/s Compressed & Decompressed:  %ld;  Score:  %ld", i, trunc32(0.001L * mean), score_of(theIndex)); break;
+        case 8: line_ld("test %d.) KB/s Compressed & Decompressed:  %ld;  Score:  %ld", i, trunc32(kThousandth * mean), score_of(theIndex)); break;
         case 9: line_ld("test %d.) Patterns Iterated per second:  %ld;  Score:  %ld", i, trunc32(mean * idx * 100), score_of(theIndex)); break;
         case 10:
             line_ld("test %d.) MatrixOps per second:  %ld;  Score:  %ld", i, trunc32(mean), score_of(theIndex));

@@ -46,9 +46,11 @@ void end_workers(thread_tables& t) {
 
 bool create_suspended_workers(thread_tables& t, plat::ThreadProc proc, void* params,
                               size_t param_stride, bool check_creation) {
-    auto* base = static_cast<unsigned char*>(params);
+    t.proc = proc;
+    t.params = static_cast<unsigned char*>(params);
+    t.param_stride = param_stride;
     for (uint32_t i = 0; i < t.count; ++i) {
-        plat::Thread* th = plat::CreateThread(proc, base + i * param_stride, true);
+        plat::Thread* th = plat::CreateThread(proc, t.params + i * param_stride, true);
         t.handles[i] = th;
         t.ids[i] = i + 1;
         if (th == nullptr) {
@@ -64,14 +66,21 @@ bool create_suspended_workers(thread_tables& t, plat::ThreadProc proc, void* par
     return true;
 }
 
-uint32_t run_workers_timed(thread_tables& t, uint32_t wait_ms) {
+uint32_t run_workers_timed(thread_tables& t, uint32_t wait_ms, void (*last_step)()) {
     std::vector<plat::Thread*> live;
+    std::vector<uint32_t> missing;
     live.reserve(t.count);
-    for (uint32_t i = 0; i < t.count; ++i)
-        if (t.handles[i] != nullptr) live.push_back(t.handles[i]);
+    for (uint32_t i = 0; i < t.count; ++i) {
+        if (t.handles[i] != nullptr)
+            live.push_back(t.handles[i]);
+        else
+            missing.push_back(i);
+    }
     uint32_t start = clock_ticks();
     for (plat::Thread* th : live) plat::ResumeThread(th);
+    for (uint32_t i : missing) t.proc(t.params + i * t.param_stride);
     if (!live.empty()) plat::WaitForAllThreads(live.data(), live.size(), wait_ms);
+    if (last_step != nullptr) last_step();
     uint32_t elapsed = clock_ticks() - start;
     end_workers(t);
     return elapsed;

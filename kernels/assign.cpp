@@ -9,7 +9,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/accum_ticks.h"
+#include "kernels/tick_total.h"
 #include "mail/settings.h"
 
 AssignStruct global_assignstruct;
@@ -220,7 +220,7 @@ uint32_t DoAssign() {
     uint32_t accumtime = 0;
     double iterations = 0.0;
     do {
-        accumtime = accum_ticks(accumtime, DoAssignIteration(block, rec.numarrays));
+        accumtime = add_ticks(accumtime, DoAssignIteration(block, rec.numarrays));
         iterations += 2.0 * rec.numarrays;
     } while (TicksToSecs(accumtime) < rec.request_secs);
     FreeMemory(block, &err);

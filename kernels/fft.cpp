@@ -63,10 +63,10 @@ void realft(float* data, unsigned long n, int isign) {
     double wi = wpi;
     for (unsigned long i = 2; i <= (n >> 2); ++i) {
         unsigned long i1 = i + i - 1, i2 = i1 + 1, i3 = n + 3 - i2, i4 = i3 + 1;
-        double h1r = c1 * (data[i1] + data[i3]);
-        double h1i = c1 * (data[i2] - data[i4]);
-        double h2r = -c2 * (data[i2] + data[i4]);
-        double h2i = c2 * (data[i1] - data[i3]);
+        double h1r = c1 * (double{data[i1]} + data[i3]);
+        double h1i = c1 * (double{data[i2]} - data[i4]);
+        double h2r = -c2 * (double{data[i2]} + data[i4]);
+        double h2i = c2 * (double{data[i1]} - data[i3]);
         data[i1] = static_cast<float>(h1r + wr * h2r - wi * h2i);
         data[i2] = static_cast<float>(h1i + wr * h2i + wi * h2r);
         data[i3] = static_cast<float>(h1r - wr * h2r + wi * h2i);
@@ -96,10 +96,10 @@ void twofft(const float* data1, const float* data2, float* fft1, float* fft2, un
     fft1[2] = fft2[2] = 0.0f;
     unsigned long nn2 = 2 * n + 2, nn3 = 2 * n + 3;
     for (unsigned long j = 3; j <= n + 1; j += 2) {
-        double rep = 0.5 * (fft1[j] + fft1[nn2 - j]);
-        double rem = 0.5 * (fft1[j] - fft1[nn2 - j]);
-        double aip = 0.5 * (fft1[j + 1] + fft1[nn3 - j]);
-        double aim = 0.5 * (fft1[j + 1] - fft1[nn3 - j]);
+        double rep = 0.5 * (double{fft1[j]} + fft1[nn2 - j]);
+        double rem = 0.5 * (double{fft1[j]} - fft1[nn2 - j]);
+        double aip = 0.5 * (double{fft1[j + 1]} + fft1[nn3 - j]);
+        double aim = 0.5 * (double{fft1[j + 1]} - fft1[nn3 - j]);
         fft1[j] = static_cast<float>(rep);
         fft1[j + 1] = static_cast<float>(aim);
         fft1[nn2 - j] = static_cast<float>(rep);

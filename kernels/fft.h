@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "plat/thread.h"
+
 struct FFTstruct {
     uint32_t request_secs = 0;
     double fflops = 0.0;
@@ -13,6 +15,9 @@ extern FFTstruct global_fftstruct;
 
 // Longest wait of a timed iteration for its workers: 40000 ms.
 extern uint32_t fft_wait_ms;
+// What each worker of a multi-threaded iteration runs: one cycle (a test may
+// put a slower stand-in here).
+extern plat::ThreadProc fft_unit;
 // Summary of the results of the cycles run on the calling thread, so that
 // their work stays observable (and checkable) although nothing reads it.
 extern thread_local double fft_checksum;

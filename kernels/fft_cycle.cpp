@@ -6,9 +6,9 @@
 #include "core/memory.h"
 #include "core/sink.h"
 #include "core/timeconv.h"
+#include "core/workers.h"
 #include "kernels/fft.h"
 #include "kernels/tick_total.h"
-#include "kernels/transform_workers.h"
 #include "kernels/vectors.h"
 #include "mail/settings.h"
 #include "plat/thread.h"
@@ -29,6 +29,8 @@ double energy(const float* data, int n) {
 uint32_t fft_worker(void*) { return static_cast<uint32_t>(DoFourierTransform1()); }
 
 }  // namespace
+
+plat::ThreadProc fft_unit = fft_worker;
 
 int DoFourierTransform1() {
     float* data = vector(1, 64);
@@ -126,7 +128,7 @@ int DoFourierTransform3() {
             if (data[i] > big) big = data[i];
         }
         scal = (static_cast<double>(big) - asmall) * 50.0;
-        for (int i = 1; i <= 32; ++i) bars += (data[i] - asmall) * scal + 0.5 + 0.001;
+        for (int i = 1; i <= 32; ++i) bars += (double{data[i]} - asmall) * scal + 0.5 + 0.001;
     }
     keep_result(bars);
     fft_checksum += bars;
@@ -140,7 +142,8 @@ uint32_t DoFourierTransformIteration(uint32_t nloops) {
     release_heap_memory();
     uint32_t elapsed;
     if (valueyesno == 1) {
-        elapsed = run_bounded_workers(t, fft_worker, fft_wait_ms);
+        create_suspended_workers(t, fft_unit, nullptr, 0, false);
+        elapsed = run_workers_timed(t, fft_wait_ms);
     } else {
         uint32_t start = clock_ticks();
         for (uint32_t i = 0; i < nloops; ++i) DoFourierTransform1();

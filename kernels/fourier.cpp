@@ -7,9 +7,9 @@
 #include "core/memory.h"
 #include "core/sink.h"
 #include "core/timeconv.h"
+#include "core/workers.h"
 #include "kernels/fourier.h"
 #include "kernels/tick_total.h"
-#include "kernels/transform_workers.h"
 #include "mail/settings.h"
 #include "plat/thread.h"
 
@@ -63,12 +63,15 @@ namespace {
 uint32_t fourier_worker(void*) { return static_cast<uint32_t>(DoFourierIntegral()); }
 }  // namespace
 
+plat::ThreadProc fourier_unit = fourier_worker;
+
 uint32_t DoFPUTransIteration(uint32_t arraysize) {
     thread_tables t = take_thread_tables(arraysize, "Allocation Error!");
     release_heap_memory();
     uint32_t elapsed;
     if (valueyesno == 1) {
-        elapsed = run_bounded_workers(t, fourier_worker, fourier_wait_ms);
+        create_suspended_workers(t, fourier_unit, nullptr, 0, false);
+        elapsed = run_workers_timed(t, fourier_wait_ms);
     } else {
         uint32_t start = clock_ticks();
         for (uint32_t i = 0; i < arraysize; ++i) DoFourierIntegral();

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "plat/thread.h"
+
 struct FourierStruct {
     uint32_t request_secs = 0;
     uint32_t arraysize = 0;
@@ -36,6 +38,9 @@ extern std::atomic<float> coscxd_d;
 
 // Longest wait of a timed iteration for its workers: 40000 ms.
 extern uint32_t fourier_wait_ms;
+// What each worker of a multi-threaded iteration runs: one batch (a test may
+// put a slower stand-in here).
+extern plat::ThreadProc fourier_unit;
 // Sum of the integrals computed on the calling thread, so that the unread
 // results stay observable (and checkable).
 extern thread_local double fourier_checksum;
@@ -60,6 +65,9 @@ int dftint_first_bin(float en);
 // a >= b or w * delta lies outside [0, 3.01416].
 void dftcor(float w, float delta, float a, float b, const float* endpts, float* corre,
             float* corim, float* corfac);
+// Whether dftcor takes its series (|theta| < 0.05) rather than the closed
+// form for theta = w * delta.
+bool dftcor_uses_series(double theta);
 // Neville interpolation through xa[1..n], ya[1..n] at x; dy the last correction.
 void polint(const float* xa, const float* ya, int n, float x, float* y, float* dy);
 float coscxd(float x);

@@ -10,7 +10,7 @@ struct endpoint_weights {
     float corfac, a0r, a1r, a2r, a3r, a0i, a1i, a2i, a3i;
 };
 
-// |theta| < 0.05: the closed form would cancel to noise; its series instead.
+// The series of the weights in theta, for small theta.
 endpoint_weights series_weights(double theta) {
     const float t = static_cast<float>(theta);
     const double t2 = static_cast<double>(t) * t, t4 = t2 * t2, t6 = t4 * t2;
@@ -51,11 +51,14 @@ endpoint_weights trig_weights(double theta) {
 
 }  // namespace
 
+// Below 0.05 the closed form would cancel to noise; 0.05 itself takes it.
+bool dftcor_uses_series(double theta) { return std::fabs(theta) < 0.05; }
+
 void dftcor(float w, float delta, float a, float b, const float* endpts, float* corre,
             float* corim, float* corfac) {
     const double theta = static_cast<double>(w) * delta;
     if (a >= b || theta < 0.0 || theta > 3.01416) return;
-    const endpoint_weights wt = std::fabs(theta) < 0.05 ? series_weights(theta) : trig_weights(theta);
+    const endpoint_weights wt = dftcor_uses_series(theta) ? series_weights(theta) : trig_weights(theta);
     *corfac = wt.corfac;
     const float* e = endpts;  // e[1..8]
     const double c1 = static_cast<double>(wt.a0r) * e[1] + static_cast<double>(wt.a1r) * e[2] +

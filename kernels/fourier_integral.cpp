@@ -26,10 +26,10 @@ void fill_cache(fourier_func func, float a, float b) {
     dftcache.aold = a;
     dftcache.bold = b;
     dftcache.funcold = func;
-    float delta = static_cast<float>((b - a) * 0.015625);
+    float delta = static_cast<float>((double{b} - a) * 0.015625);
     dftcache.delta = delta;
     float* data = dftcache.data;
-    for (int j = 1; j <= 65; ++j) data[j] = func(a + (j - 1) * delta);
+    for (int j = 1; j <= 65; ++j) data[j] = func(static_cast<float>(a + (j - 1) * double{delta}));
     for (int j = 66; j <= 1024; ++j) data[j] = 0.0f;
     for (int j = 1; j <= 4; ++j) {
         dftcache.endpts[j] = data[j];

@@ -1,12 +1,13 @@
 #include "kernels/huffman.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/memory.h"
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/accum_ticks.h"
+#include "kernels/tick_total.h"
 #include "kernels/huffman_vectors.h"
 #include "mail/settings.h"
 
@@ -145,6 +146,31 @@ void hufdec(uint32_t* ich, const unsigned char* code, uint32_t lcode, uint32_t* 
     }
 }
 
+uint32_t comp_word(const char* word, const huffcode* hcode, uint32_t ilong, unsigned char** code,
+                   uint32_t* lcode, uint32_t* ness, uint32_t* nb, uint32_t* nh) {
+    unsigned char mess[256];
+    size_t n = std::strlen(word);
+    if (n > sizeof mess) n = sizeof mess;
+    std::memcpy(mess, word, n);
+    for (size_t i = 0; i < n; ++i) mess[i] = static_cast<unsigned char>(mess[i] - 32);
+
+    *nb = 0;
+    for (size_t i = 0; i < n; ++i) hufenc(mess[i], code, lcode, nb, hcode);
+    *nh = *nb / 8 + 1;
+    uint32_t filled = *nb;
+    hufenc(ilong, code, lcode, &filled, hcode);  // fills up the last byte
+
+    uint32_t at = 0;
+    uint32_t decoded = 0;
+    for (int t = 0; t < 256; ++t) {
+        uint32_t sym = 0;
+        hufdec(&sym, *code, *nh, &at, hcode);
+        if (sym == hcode->nch) break;
+        ness[++decoded] = sym;
+    }
+    return decoded;
+}
+
 void comp_job(comp_job_counts* counts) {
     uint32_t lcode = kCodeBytes;
     unsigned char* code = cvector(0, kCodeBytes);
@@ -163,30 +189,13 @@ void comp_job(comp_job_counts* counts) {
     hcode.nch = 96;
     hufmak(nfreq, 96, &ilong, &nlong, &hcode);
 
-    unsigned char mess[256];
     uint32_t ness[257];
     comp_job_counts c;
     for (const char* word : wordcatarray) {
-        size_t n = std::strlen(word);
-        if (n > sizeof mess) n = sizeof mess;
-        std::memcpy(mess, word, n);
-        for (size_t i = 0; i < n; ++i) mess[i] = static_cast<unsigned char>(mess[i] - 32);
-
-        uint32_t nb = 0;
-        for (size_t i = 0; i < n; ++i) hufenc(mess[i], &code, &lcode, &nb, &hcode);
+        uint32_t nb = 0, nh = 0;
+        uint32_t decoded = comp_word(word, &hcode, ilong, &code, &lcode, ness, &nb, &nh);
         c.bits += nb;
-        uint32_t nh = nb / 8 + 1;
-        hufenc(ilong, &code, &lcode, &nb, &hcode);  // fills up the last byte
-
-        nb = 0;
-        uint32_t decoded = 0;
-        for (int t = 0; t < 256; ++t) {
-            uint32_t sym = 0;
-            hufdec(&sym, code, nh, &nb, &hcode);
-            if (sym == hcode.nch) break;
-            ness[++decoded] = sym;
-            c.checksum = c.checksum * 31 + sym;
-        }
+        for (uint32_t i = 1; i <= decoded; ++i) c.checksum = c.checksum * 31 + ness[i];
         c.symbols += decoded;
     }
     keep_buffer(ness);
@@ -199,10 +208,13 @@ void comp_job(comp_job_counts* counts) {
     *counts = c;
 }
 
+std::atomic<uint64_t> comp_jobs_done{0};
+
 void StartCompJob() {
     comp_job_counts c;
     comp_job(&c);
     keep_result(c);
+    comp_jobs_done.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint32_t DoCompIteration(uint32_t nloops) {
@@ -210,8 +222,6 @@ uint32_t DoCompIteration(uint32_t nloops) {
     release_heap_memory();
     uint32_t elapsed = 0;
     if (valueyesno == 1) {
-        // A job whose thread could not be made is left out; its iteration
-        // still ends and is timed.
         create_suspended_workers(t, comp_worker, nullptr, 0, false);
         elapsed = run_workers_timed(t, plat::kInfinite);
     } else {
@@ -227,7 +237,7 @@ uint32_t DoComp() {
     uint32_t accumtime = 0;
     double iterations = 0.0;
     do {
-        accumtime = accum_ticks(accumtime, DoCompIteration(10));
+        accumtime = add_ticks(accumtime, DoCompIteration(10));
         iterations += 5530.0;  // 10 jobs of 553 bytes
     } while (TicksToSecs(accumtime) < global_compstruct.request_secs);
     global_compstruct.iterspersec = iterations / TicksToFracSecs(accumtime);

@@ -1,5 +1,6 @@
 // Huffman compression and decompression of generated text.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct CompStruct {
@@ -30,6 +31,8 @@ uint32_t DoComp();
 uint32_t DoCompIteration(uint32_t nloops);
 // One job: build the code, encode and decode every word.
 void StartCompJob();
+// Jobs finished in the life of the process.
+extern std::atomic<uint64_t> comp_jobs_done;
 
 // What one job did, for the checks of the work: the code bits written for
 // the words (fillers not counted), the symbols decoded, and a checksum of
@@ -40,6 +43,12 @@ struct comp_job_counts {
     uint32_t checksum = 0;
 };
 void comp_job(comp_job_counts* counts);
+// One word of a job: its symbols (characters less 32) encoded into *code,
+// then the filler symbol ilong; then the bytes that hold the word decoded
+// symbol by symbol into ness[1..]. Returns the number of symbols decoded;
+// *nb gets the word's own bits and *nh the bytes that hold them.
+uint32_t comp_word(const char* word, const huffcode* hcode, uint32_t ilong, unsigned char** code,
+                   uint32_t* lcode, uint32_t* ness, uint32_t* nb, uint32_t* nh);
 
 void hufmak(const uint32_t* nfreq, uint32_t nchin, uint32_t* ilong, uint32_t* nlong, huffcode* hcode);
 void hufapp(uint32_t* index, const uint32_t* nprob, uint32_t n, uint32_t i);

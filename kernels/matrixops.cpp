@@ -11,7 +11,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/accum_ticks.h"
+#include "kernels/tick_total.h"
 #include "kernels/vectors.h"
 #include "mail/settings.h"
 #include "plat/process.h"
@@ -56,7 +56,13 @@ uint32_t eigen_worker(void*) {
     DoEigenRoutine();
     return 0;
 }
+
+// The last step of a timed iteration: the lock, which every computation has
+// given back by then.
+void take_gmutex() { gMutex->lock(); }
 }  // namespace
+
+uint64_t eigen_computations = 0;
 
 float** convert_matrix(float* a, long nrl, long nrh, long ncl, long nch) {
     long nrow = nrh - nrl + 1;
@@ -278,6 +284,7 @@ void hqr(float** a, int n, float* wr, float* wi) {
 }
 
 void eigen_computation() {
+    ++eigen_computations;
     float* wr = vector(1, 5);
     float* wi = vector(1, 5);
     float** a = convert_matrix(&c[0][0], 1, 5, 1, 5);
@@ -311,17 +318,8 @@ uint32_t DoMatrixOpsIteration(uint32_t loops) {
 
     uint32_t elapsed = 0;
     if (valueyesno == 1) {
-        // A computation whose thread could not be made is left out.
         create_suspended_workers(t, eigen_worker, nullptr, 0, false);
-        std::vector<plat::Thread*> live;
-        for (uint32_t i = 0; i < loops; ++i)
-            if (t.handles[i] != nullptr) live.push_back(t.handles[i]);
-        uint32_t start = clock_ticks();
-        for (plat::Thread* th : live) plat::ResumeThread(th);
-        if (!live.empty()) plat::WaitForAllThreads(live.data(), live.size(), plat::kInfinite);
-        gMutex->lock();
-        elapsed = clock_ticks() - start;
-        end_workers(t);
+        elapsed = run_workers_timed(t, plat::kInfinite, take_gmutex);
     } else {
         uint32_t start = clock_ticks();
         for (uint32_t i = 0; i < loops; ++i) DoEigenRoutine();
@@ -342,7 +340,7 @@ uint32_t DoMatrixOps() {
     uint32_t accumtime = 0;
     double iterations = 0.0;
     do {
-        accumtime = accum_ticks(accumtime, DoMatrixOpsIteration(10));
+        accumtime = add_ticks(accumtime, DoMatrixOpsIteration(10));
         iterations += 10 + 5;  // each iteration of 10 computations counts 15
     } while (TicksToSecs(accumtime) < global_matrixopsstruct.request_secs);
     global_matrixopsstruct.iterspersec = iterations / TicksToFracSecs(accumtime);

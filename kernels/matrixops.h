@@ -32,6 +32,9 @@ extern hqr_stats hqr_last;
 extern float eigen_wr[6];
 extern float eigen_wi[6];
 
+// Computations made in the life of the process (the lock orders the counts).
+extern uint64_t eigen_computations;
+
 // Test entry: one try, run on the measurement thread; always 0.
 uint32_t DoMatrixOps();
 // Ticks of `loops` computations, serialised by the iteration's mutex.

@@ -7,7 +7,7 @@
 #include "core/harness.h"
 #include "core/random.h"
 #include "core/timeconv.h"
-#include "kernels/accum_ticks.h"
+#include "kernels/tick_total.h"
 #include "mail/settings.h"
 #include "plat/msgbox.h"
 #include "plat/process.h"
@@ -518,7 +518,7 @@ uint32_t DoNNET() {
     double iterations = 0.0;
     do {
         randnum(3);
-        accumtime = accum_ticks(accumtime, DoNNetIteration(rec.loops));
+        accumtime = add_ticks(accumtime, DoNNetIteration(rec.loops));
         iterations += rec.loops;
     } while (TicksToSecs(accumtime) < rec.request_secs);
     rec.iterspersec = iterations / TicksToFracSecs(accumtime);

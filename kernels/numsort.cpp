@@ -12,6 +12,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
+#include "kernels/tick_total.h"
 #include "mail/settings.h"
 
 SortStruct global_numsortstruct;
@@ -56,7 +57,7 @@ uint32_t DoNumSort() {
     uint32_t total = 0;
     double iterations = 0.0;
     do {
-        total += DoNumSortIteration(block, s->arraysize, s->numarrays);
+        total = add_ticks(total, DoNumSortIteration(block, s->arraysize, s->numarrays));
         iterations += 1.0;
     } while (TicksToSecs(total) < s->request_secs);
 

@@ -7,7 +7,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
-#include "kernels/accum_ticks.h"
+#include "kernels/tick_total.h"
 #include "mail/settings.h"
 
 SSPstruct global_sspstruct;
@@ -73,7 +73,7 @@ uint32_t DoSpeedTest() {
     uint32_t total = 0;
     double iterations = 0.0;
     do {
-        total = accum_ticks(total, DoSpeedTestIteration(4));
+        total = add_ticks(total, DoSpeedTestIteration(4));
         iterations += 1.0;
     } while (TicksToSecs(total) < global_sspstruct.request_secs);
     global_sspstruct.iterspersec = iterations / TicksToFracSecs(total);

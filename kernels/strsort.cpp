@@ -13,6 +13,7 @@
 #include "core/sink.h"
 #include "core/timeconv.h"
 #include "core/workers.h"
+#include "kernels/tick_total.h"
 #include "mail/settings.h"
 
 SortStruct global_strsortstruct;
@@ -71,7 +72,7 @@ uint32_t DoStringSort() {
     uint32_t total = 0;
     double iterations = 0.0;
     do {
-        total += DoStringSortIteration(block, s->numarrays, s->arraysize);
+        total = add_ticks(total, DoStringSortIteration(block, s->numarrays, s->arraysize));
         iterations += s->numarrays;
     } while (TicksToSecs(total) < s->request_secs);
 

@@ -14,9 +14,12 @@ const char* const kBatchUsage =
     "  --out FILE                  also save the results log as a result file\n"
     "  --open FILE                 print a result file's lines as the log holds them\n"
     "                              (run no tests; with --out, save them again)\n"
+    "  --print-pdf FILE            print the log's pages into a PDF file (after the run\n"
+    "                              or --open; an empty log writes no file)\n"
+    "  --print QUEUE               print the log's pages on a print queue, no dialog\n"
     "  --help                      this text\n"
     "Exit status: 0 the run finished (or the file was read), 1 it ended early\n"
-    "(or the file could not be read), 2 usage error.\n";
+    "(or the file could not be read, or printing failed), 2 usage error.\n";
 
 BatchOptions parse_batch_options(int argc, char** argv) {
     BatchOptions o;
@@ -51,6 +54,14 @@ BatchOptions parse_batch_options(int argc, char** argv) {
             const char* v = value("--open");
             if (v == nullptr) break;
             o.openFile = v;
+        } else if (std::strcmp(a, "--print-pdf") == 0) {
+            const char* v = value("--print-pdf");
+            if (v == nullptr) break;
+            o.printPdf = v;
+        } else if (std::strcmp(a, "--print") == 0) {
+            const char* v = value("--print");
+            if (v == nullptr) break;
+            o.printQueue = v;
         } else if (std::strcmp(a, "--drive") == 0) {
             const char* v = value("--drive");
             if (v == nullptr) break;

@@ -11,6 +11,8 @@ struct BatchOptions {
     int longTest = -1;
     std::string outFile;
     std::string openFile;  // --open: print this result file's lines instead of running tests
+    std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
+    std::string printQueue;  // --print: ... and to this print queue
     std::vector<std::string> drives;
     std::string error;   // non-empty: a usage error
 };

@@ -16,6 +16,7 @@
 #include "ui/help.h"
 #include "ui/known_results.h"
 #include "ui/preferences.h"
+#include "ui/printing.h"
 
 int isnew = 0;
 int override_multi = -1;
@@ -99,6 +100,8 @@ void Command(plat::Window* hWnd, int wCmd, intptr_t) {
         case IDM_SAVE:
         case IDM_SAVEAS: save_command(hWnd); break;
         case IDM_CLOSE: close_command(hWnd); break;
+        case IDM_PRINT: print_command(); break;
+        case IDM_PRINTSETUP: printer_setup_command(); break;
         case IDM_PREFERENCES: open_preferences(); break;
         case IDM_EXIT: exit_command(hWnd); break;
         case IDM_COMPARISONS: result_comparisons(); break;

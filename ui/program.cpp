@@ -11,12 +11,14 @@
 #include "plat/error.h"
 #include "plat/filedialog.h"
 #include "plat/msgbox.h"
+#include "plat/print.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
 #include "ui/batch_options.h"
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
+#include "ui/printing.h"
 #include "ui/result_file.h"
 
 namespace {
@@ -43,6 +45,21 @@ int save_out_file(const std::string& path) {
     return 1;
 }
 
+// --print-pdf and --print: the log's pages through the Print command's own
+// steps, without its dialog. False when a job failed.
+bool print_batch(const BatchOptions& o) {
+    plat::InvalidateRect(hWndClient, nullptr, true);
+    plat::UpdateWindow(hWndClient);  // the lines Print walks are the ones painted
+    plat::PrinterChoice toFile, toQueue;
+    toFile.pdfFile = o.printPdf;
+    toQueue.queue = o.printQueue;
+    bool ok = true;
+    for (const plat::PrinterChoice& c : {toFile, toQueue}) {
+        if (plat::PrinterDC* dc = plat::CreatePrinterDC(c)) ok = print_document(dc) == PrintOutcome::Printed && ok;
+    }
+    return ok;
+}
+
 // --open: the file's lines as the log holds them after File, Open.
 int print_result_file(const BatchOptions& o) {
     set_log_listener(print_line);
@@ -50,6 +67,7 @@ int print_result_file(const BatchOptions& o) {
     set_log_listener(nullptr);
     int status = theFile != nullptr ? 0 : 1;
     if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
+    if (status == 0 && !print_batch(o)) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -60,6 +78,7 @@ int run_batch(const BatchOptions& o) {
     if (plat::Size s = plat::DisplayScreenSize(); s.cx > 0 && s.cy > 0) plat::SetScreenSizeOverride(s);
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
+    plat::SetPrintDialogHandler([](const plat::PrintDialogRequest&, plat::PrinterChoice*) { return false; });
     if (!Init(false)) {
         std::fprintf(stderr, "quobrix: the main window could not be created\n");
         return 1;
@@ -82,6 +101,7 @@ int run_batch(const BatchOptions& o) {
     set_log_listener(nullptr);
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
+    if (!print_batch(o)) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/failures.h"
 #include "core/harness.h"
 #include "core/memory.h"
 #include "core/sink.h"
@@ -57,7 +58,7 @@ void fill_column(linpack_run* r, int col, float total) {
     r->st[2][col] = total;
     r->st[3][col] = ops / (1000.0 * total);
     r->st[4][col] = 2000.0 / r->st[3][col];
-    r->st[5][col] = total / cray;
+    r->st[5][col] = static_cast<double>(total) / cray;
 }
 
 // Generation, timed factorisation and timed solve into column `col`.
@@ -106,7 +107,7 @@ void residual(linpack_run* r) {
         normx = normx > std::fabs(r->x[i]) ? normx : std::fabs(r->x[i]);
     }
     float eps = epslon(1.0f);
-    double residn = resid / (kN * r->norma * normx * eps);
+    double residn = resid / (double{kN} * r->norma * normx * eps);
     keep_result(residn);
 }
 
@@ -128,18 +129,22 @@ uint32_t flops_worker(void*) { return DoBeginFlops(); }
 }  // namespace
 
 uint32_t DoBeginFlops() {
-    linpack_run r;
-    single_run(&r, r.a, kLda, 0);
-    residual(&r);
-    single_run(&r, r.a, kLda, 1);
-    single_run(&r, r.a, kLda, 2);
-    repeated_run(&r, r.a, kLda, 3);
-    single_run(&r, r.aa, kLdaa, 4);
-    single_run(&r, r.aa, kLdaa, 5);
-    single_run(&r, r.aa, kLdaa, 6);
-    repeated_run(&r, r.aa, kLdaa, 7);
-    keep_buffer(r.st);
-    uint32_t kflops = static_cast<uint32_t>(flops_rating(r.st[3][3], r.st[3][7]));
+    // The run's data from the page allocator, like every kernel buffer.
+    int err = 0;
+    auto* r = static_cast<linpack_run*>(AllocateMemory(sizeof(linpack_run), &err));
+    if (err != 0) memory_exception_exit("Allocation Error!");
+    single_run(r, r->a, kLda, 0);
+    residual(r);
+    single_run(r, r->a, kLda, 1);
+    single_run(r, r->a, kLda, 2);
+    repeated_run(r, r->a, kLda, 3);
+    single_run(r, r->aa, kLdaa, 4);
+    single_run(r, r->aa, kLdaa, 5);
+    single_run(r, r->aa, kLdaa, 6);
+    repeated_run(r, r->aa, kLdaa, 7);
+    keep_buffer(r->st);
+    uint32_t kflops = static_cast<uint32_t>(flops_rating(r->st[3][3], r->st[3][7]));
+    FreeMemory(r, &err);
     add_rating(kflops);
     return kflops;
 }

@@ -1,6 +1,11 @@
 // The Linpack system: generator, LU factorisation with partial pivoting
-// (SGEFA) and the solve with its factors (SGESL), 0-based.
+// (SGEFA) and the solve with its factors (SGESL), 0-based. Elements are
+// single precision; expressions are computed in double and stored to float.
 #include "kernels/flops/flops.h"
+
+namespace {
+using D = double;
+}  // namespace
 
 void matgen(float* a, int lda, int n, float* b, float* norma) {
     int init = 1325;
@@ -8,13 +13,13 @@ void matgen(float* a, int lda, int n, float* b, float* norma) {
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             init = 3125 * init % 65536;
-            a[lda * j + i] = static_cast<float>(init - 32768) * (1.0f / 16384.0f);
+            a[lda * j + i] = static_cast<float>(D(init - 32768) * (1.0 / 16384.0));
             if (a[lda * j + i] > *norma) *norma = a[lda * j + i];
         }
     }
     for (int i = 0; i < n; ++i) b[i] = 0.0f;
     for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) b[i] = b[i] + a[lda * j + i];
+        for (int i = 0; i < n; ++i) b[i] = static_cast<float>(D(b[i]) + a[lda * j + i]);
 }
 
 void dgefa(float* a, int lda, int n, int* ipvt, int* info) {
@@ -32,7 +37,7 @@ void dgefa(float* a, int lda, int n, int* ipvt, int* info) {
             colk[l] = colk[k];
             colk[k] = t;
         }
-        float t = -1.0f / colk[k];
+        float t = static_cast<float>(-1.0 / colk[k]);
         dscal(n - (k + 1), t, &colk[k + 1], 1);
         for (int j = k + 1; j < n; ++j) {
             float* colj = &a[lda * j];
@@ -62,7 +67,7 @@ void dgesl(const float* a, int lda, int n, const int* ipvt, float* b, int job) {
         ddaxpy(n - (k + 1), t, &a[lda * k + k + 1], 1, &b[k + 1], 1);
     }
     for (int k = n - 1; k >= 0; --k) {
-        b[k] = b[k] / a[lda * k + k];
+        b[k] = static_cast<float>(D(b[k]) / a[lda * k + k]);
         ddaxpy(k, -b[k], &a[lda * k], 1, &b[0], 1);
     }
 }

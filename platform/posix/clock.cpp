@@ -4,6 +4,8 @@
 
 #include <time.h>
 
+#include <atomic>
+
 namespace plat {
 namespace {
 
@@ -22,8 +24,15 @@ uint64_t StartMs() {
 
 const uint64_t g_loaded = StartMs();
 
+std::atomic<uint32_t (*)()> g_source{nullptr};
+
 }  // namespace
 
-uint32_t ClockMs() { return static_cast<uint32_t>(MonotonicMs() - StartMs()); }
+uint32_t ClockMs() {
+    if (uint32_t (*source)() = g_source.load(std::memory_order_acquire)) return source();
+    return static_cast<uint32_t>(MonotonicMs() - StartMs());
+}
+
+void SetClockSource(uint32_t (*source)()) { g_source.store(source, std::memory_order_release); }
 
 }  // namespace plat

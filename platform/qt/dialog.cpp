@@ -140,7 +140,11 @@ QWidget* make_control(const std::shared_ptr<DialogImpl>& impl, const DialogItem&
     std::weak_ptr<DialogImpl> weak = impl;
     const int id = item.id;
     switch (item.kind) {
-        case ControlKind::Label: return new QLabel(latin1(item.text), parent);
+        case ControlKind::Label: {
+            auto* l = new QLabel(latin1(item.text), parent);
+            if (item.flags & kCtlCenter) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            return l;
+        }
         case ControlKind::Edit: {
             auto* e = new QLineEdit(latin1(item.text), parent);
             QObject::connect(e, &QLineEdit::textEdited, e, [weak, id] { notify(weak, id, Notify::Changed); });

@@ -63,7 +63,9 @@ void PostCommand(Menu* m, QAction* a) {
     Window* owner = m->owner;
     const int id = a->data().toInt();
     PostEvent([owner, id] {
-        if (auto impl = Lookup(owner); impl && !impl->destroying) Deliver(impl, Msg::Command, static_cast<uintptr_t>(id), 0);
+        // A disabled window takes no commands (a print job runs meanwhile).
+        if (auto impl = Lookup(owner); impl && !impl->destroying && IsWindowEnabled(owner))
+            Deliver(impl, Msg::Command, static_cast<uintptr_t>(id), 0);
     });
 }
 

@@ -1,11 +1,14 @@
 #include "test_hooks.h"
 
+#include <QPrintDialog>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QIcon>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "menu_impl.h"
@@ -104,6 +107,41 @@ int SurfacePaintCount(Window* w) {
     return qt::OnUi(-1, [&] {
         auto impl = qt::Lookup(w);
         return impl && impl->surface ? impl->surface->paintCount() : -1;
+    });
+}
+
+void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) {
+    qt::OnUi(false, [&] {
+        auto* timer = new QTimer;
+        auto* tries = new int(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, accept, seen] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d == nullptr && ++*tries < 1500) return;  // at most half a minute
+            if (d != nullptr) {
+                seen->className = d->metaObject()->className();
+                if (auto* p = qobject_cast<QPrintDialog*>(d)) {
+                    seen->printToFile = p->testOption(QAbstractPrintDialog::PrintToFile);
+                    seen->pageRange = p->testOption(QAbstractPrintDialog::PrintPageRange);
+                    seen->selection = p->testOption(QAbstractPrintDialog::PrintSelection);
+                }
+                if (accept) d->accept();
+                else d->reject();
+            }
+            delete tries;
+            timer->stop();
+            timer->deleteLater();
+        });
+        timer->start(20);
+        return true;
+    });
+}
+
+bool TriggerMenuItem(Menu* m, int id) {
+    return qt::OnUi(false, [&] {
+        QAction* a = qt::FindMenuAction(m, id);
+        if (!a) return false;
+        a->trigger();
+        return true;
     });
 }
 

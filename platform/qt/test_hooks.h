@@ -29,6 +29,18 @@ bool HasWindowIcon(Window* w);
 // How often the client widget has copied the image to the screen.
 int SurfacePaintCount(Window* w);
 
+// Answers the next modal dialog the program opens (accepts or rejects it
+// once it shows) and tells what it offered: its class, and for a print
+// dialog whether it let the user print to a file, a page range or a selection.
+struct ModalDialogSeen {
+    std::string className;
+    bool printToFile = false, pageRange = false, selection = false;
+};
+void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen);
+
+// Chooses a menu item, as a click or its shortcut does.
+bool TriggerMenuItem(Menu* m, int id);
+
 // The label and shortcut shown for a menu item.
 std::string MenuItemLabel(Menu* m, int id);
 std::string MenuItemShortcut(Menu* m, int id);

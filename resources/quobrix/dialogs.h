@@ -10,3 +10,7 @@ enum PreferencesId {
     IDC_PREF_SERVER = 10, IDC_PREF_MULTI_YES = 11, IDC_PREF_SENDER = 12, IDC_PREF_MULTI_NO = 13,
     IDC_PREF_LONG_NO = 14, IDC_PREF_LONG_YES = 15, IDC_OK = 1, IDC_CANCEL = 2, IDC_HELP = 9,
 };
+
+// "ABORTDLG": the cancel dialog of a print job.
+extern const plat::DialogResource kAbortDialog;
+enum AbortDialogId { IDC_ABORT_DOCUMENT = 99 };

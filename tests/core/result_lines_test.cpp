@@ -31,12 +31,15 @@ TEST(ResultLines, LinesOfEachTest) {
         const char* line;
     } cases[] = {
         {2, 5411828.0, 5411828.0, "test 2.) BitOps per second:  5411;  Score:  100"},
+        // Whole thousands show exactly, not one less.
+        {2, 5411000.0, 5411828.0, "test 2.) BitOps per second:  5411;  Score:  99"},
         {3, 1514.0, 757.0, "test 3.) KFlops per second:  1514;  Score:  200"},
         {4, 2.0, 4.0, "test 4.) Integrations per second:  2.00;  Score:  50"},
         {5, 46.02, 23.01, "test 5.) Transformations per second:  46.0;  Score:  200"},
         {6, 1.25, 1.1498, "test 6.) Pointer Iterations per second:  125;  Score:  108"},
         {7, 0.0625, 0.0347, "test 7.) Modulation Iterations per second:  625;  Score:  180"},
         {8, 300000.06, 150000.03, "test 8.) KB/s Compressed & Decompressed:  300;  Score:  200"},
+        {8, 3000000.0, 150000.03, "test 8.) KB/s Compressed & Decompressed:  3000;  Score:  1999"},
         // The pattern line shows mean x index x 100, not the mean.
         {9, 0.677, 0.677, "test 9.) Patterns Iterated per second:  67;  Score:  100"},
         {10, 3262.2, 1631.1, "test 10.) MatrixOps per second:  3262;  Score:  200"},

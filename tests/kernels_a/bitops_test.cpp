@@ -170,6 +170,22 @@ TEST_P(BitopsIteration, DrawsBoundedOperationsAndCountsTheirBits) {
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
 }
 
+// The first operations after a reseed, from an independent replica of the
+// generator: first bit abs_randwc(262140), then its length
+// abs_randwc(262140 - first bit).
+TEST_P(BitopsIteration, FirstOperationsAfterAReseed) {
+    constexpr uint32_t kOps = 30;
+    std::vector<uint32_t> bitmap(8192, 0);
+    std::vector<uint32_t> ops(2 * kOps);
+    randnum(13);
+    uint32_t nbitops = 0;
+    DoBitfieldIteration(bitmap.data(), ops.data(), kOps, &nbitops);
+    const uint32_t first_six[] = {252905, 4649,   200022, 55269, 116564, 94185,
+                                  208776, 16946, 247867, 5444,  207274, 24400};
+    for (size_t k = 0; k < std::size(first_six); ++k) EXPECT_EQ(ops[k], first_six[k]) << "word " << k;
+    EXPECT_EQ(nbitops, 2258842u) << "bits of the 30 runs";
+}
+
 // A run on a worker that could not be created is done on the measuring thread.
 TEST_P(BitopsIteration, FailedWorkerCreationStillDoesEveryRun) {
     if (GetParam() == 0) GTEST_SKIP() << "no workers on one thread";

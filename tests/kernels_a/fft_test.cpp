@@ -104,6 +104,20 @@ TEST(Realft, PackedSpectrumMatchesFour1AndInverseScalesByHalfN) {
     }
 }
 
+// The sums of two samples are formed in double: this input's inverse
+// transform, from an independent replica of the routine, changes in its last
+// bits if any one of the four sums is rounded to single precision first.
+TEST(Realft, SumsOfTwoSamplesAreFormedInDouble) {
+    float data[9] = {0.0f,
+                     0x1.000014p-16f, 0x1.00001ap-21f, 0x1.000018p-7f, -0x1.00001cp-10f,
+                     -0x1.000008p-20f, 0x1.000006p-6f, 0x1.000018p-3f, -0x1.00000ep-3f};
+    const float want[9] = {0.0f,
+                           0x1.1003b8p-3f, -0x1.401fdap-3f, 0x1.fc095ap-4f, -0x1.65b39ep-6f,
+                           -0x1.0ffc78p-3f, 0x1.80279ap-3f, -0x1.fbf6dap-4f, -0x1.341cdcp-7f};
+    realft(data, 8, -1);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(data[i], want[i]) << "data[" << i << "]";
+}
+
 TEST(Twofft, GivesTheTwoSpectraOfOneComplexTransform) {
     const unsigned long n = 32;
     one_based d1(n), d2(n), f1(2 * n), f2(2 * n);
@@ -209,12 +223,6 @@ TEST_P(FourierTransformTry, CycleOfAWorkerThatCannotStartRunsAnyway) {
     fft_checksum = 0;
     DoFourierTransformIteration(4);
     EXPECT_NEAR(fft_checksum, 4 * one, 1e-9 * one);
-}
-
-TEST_P(FourierTransformTry, BoundedWaitEndsSlowWorkersCooperatively) {
-    if (GetParam() == 0) GTEST_SKIP() << "no workers on one thread";
-    fft_wait_ms = 0;
-    for (int i = 0; i < 20; ++i) EXPECT_LT(DoFourierTransformIteration(4), 1000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FourierTransformTry, testing::Values(0, 1),

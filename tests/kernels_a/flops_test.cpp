@@ -99,6 +99,24 @@ TEST(Linpack, LevelOneLoopsHonourCountsStridesAndZeroFactor) {
     EXPECT_EQ(epslon(-4.0f), std::ldexp(1.0f, -21));
 }
 
+// Each step is computed in double and rounded once when stored: with
+// u = 1 + 2^-12, u * u = 1 + 2^-11 + 2^-24 needs 25 bits, so -1 + u * u is
+// 2^-11 + 2^-24 exactly, where a product rounded to single precision first
+// loses the last term.
+TEST(Linpack, LevelOneStepsRoundOnceFromDouble) {
+    const float u = 1.0f + 0x1p-12f;
+    const float want = 0x1p-11f + 0x1p-24f;
+    float y[1] = {-1.0f};
+    const float x[1] = {u};
+    ddaxpy(1, u, x, 1, y, 1);
+    EXPECT_EQ(y[0], want) << "ddaxpy";
+    const float dx[2] = {1.0f, u}, dy[2] = {-1.0f, u};
+    EXPECT_EQ(ddot(2, dx, 1, dy, 1), want) << "ddot";
+    float ym[1] = {-1.0f};
+    dmxpy(1, ym, 1, 1, x, x);
+    EXPECT_EQ(ym[0], want) << "dmxpy";
+}
+
 // The leftover columns (n2 mod 2, 4, 8, 16) and the sixteen-column steps.
 TEST(Linpack, DmxpyMatchesPlainProductForEveryColumnCount) {
     const int n1 = 7, ldm = 9;
@@ -211,6 +229,14 @@ TEST(LinpackDeathTest, ThreadTableFailureExitsWithOne) {
             katest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoFlops();
+        },
+        testing::ExitedWithCode(1), "box: Allocation Error! / Memory Exception / stop");
+    // A run's matrices and vectors come from the page allocator too.
+    EXPECT_EXIT(
+        {
+            katest::print_boxes_to_stderr();
+            plat::FailNextPageAllocations(1);
+            DoBeginFlops();
         },
         testing::ExitedWithCode(1), "box: Allocation Error! / Memory Exception / stop");
 }

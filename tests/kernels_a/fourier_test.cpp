@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "box_to_stderr.h"
-#include "core/timeconv.h"
 #include "kernels/fourier.h"
 #include "kernels/vectors.h"
 #include "mail/settings.h"
@@ -97,6 +96,35 @@ TEST(FourierIntegral, EndpointCorrectionsMatchClosedFormInBothBranches) {
     float corre = 0, corim = 0, corfac = 0;
     dftcor(kW, 0.078125f, 0.0f, 5.0f, e, &corre, &corim, &corfac);
     EXPECT_NEAR(corfac, 0.99913, 5e-6);
+}
+
+// The series holds below theta = 0.05 exactly; 0.05 itself takes the closed
+// form. The two branches differ in the last bits of some imaginary weights
+// (the series works in a single-precision theta), which tells them apart:
+// the golden weights come from an independent replica of both branches.
+TEST(FourierIntegral, EndpointBranchOnEachSideOfTheBoundary) {
+    EXPECT_TRUE(dftcor_uses_series(std::nextafter(0.05, 0.0)));
+    EXPECT_FALSE(dftcor_uses_series(0.05));
+    EXPECT_TRUE(dftcor_uses_series(0.0));
+    struct Case {
+        const char* branch;
+        float w, delta;  // theta = w * delta, in double
+        int k;           // the unit sample E_k picks out a_(k-1)i as corim
+        float weight;
+    } cases[] = {
+        {"series, theta 0.0499", 0.1506980061531067f, 0.33112582564353943f, 1, 0x1.22ffaap-9f},
+        {"series, theta 0.0499", 0.1506980061531067f, 0.33112582564353943f, 2, 0x1.3de466p-8f},
+        {"closed form, theta 0.06", 0.18119999766349792f, 0.33112582564353943f, 3, -0x1.31c46cp-8f},
+        {"closed form, theta 0.15", 0.4514999985694885f, 0.3322259187698364f, 3, -0x1.7dc45ap-7f},
+        {"closed form, theta 0.19", 0.5719000101089478f, 0.3322259187698364f, 2, 0x1.2dfb08p-6f},
+    };
+    for (const Case& c : cases) {
+        float e[9] = {};
+        e[c.k] = 1.0f;
+        float corre = 0, corim = 0, corfac = 0;
+        dftcor(c.w, c.delta, 0.0f, 5.0f, e, &corre, &corim, &corfac);
+        EXPECT_EQ(corim, c.weight) << c.branch << ", E" << c.k;
+    }
 }
 
 TEST(FourierIntegral, EndpointCorrectionsOutsideTheirRangeWriteNothing) {
@@ -216,18 +244,6 @@ TEST_P(FourierTry, EntryRatesBatchesPerSecond) {
     // A batch makes 875 page allocations and releases: well under 10^5 a second.
     EXPECT_GT(global_fourierstruct.fflops, 1.0);
     EXPECT_LT(global_fourierstruct.fflops, 1.0e5);
-}
-
-// Workers still running after the bounded wait are stopped between passes
-// and waited for; the iteration counts its time up to the bound.
-TEST_P(FourierTry, BoundedWaitEndsSlowWorkersCooperatively) {
-    if (GetParam() == 0) GTEST_SKIP() << "no workers on one thread";
-    fourier_wait_ms = 0;
-    uint32_t start = clock_ticks();
-    uint32_t elapsed = DoFPUTransIteration(10);
-    uint32_t total = clock_ticks() - start;
-    EXPECT_LE(elapsed, total);
-    EXPECT_LT(elapsed, 1000u);
 }
 
 TEST_P(FourierTry, BatchOfAWorkerThatCannotStartRunsAnyway) {

@@ -42,26 +42,11 @@ protected:
             s += (code.icod[symbol + 1] >> n) & 1 ? '1' : '0';
         return s;
     }
-    // Encodes text as the job does: word, then the filler; returns nh.
-    uint32_t encode(const char* text, uint32_t* nb) {
-        *nb = 0;
-        for (const char* p = text; *p != 0; ++p)
-            hufenc(static_cast<unsigned char>(*p - 32), &buf, &lcode, nb, &code);
-        uint32_t nh = *nb / 8 + 1;
-        uint32_t end = *nb;
-        hufenc(ilong, &buf, &lcode, &end, &code);
-        return nh;
-    }
-    std::vector<uint32_t> decode(uint32_t nh) {
-        std::vector<uint32_t> out;
-        uint32_t nb = 0;
-        for (int t = 0; t < 256; ++t) {
-            uint32_t sym = 0;
-            hufdec(&sym, buf, nh, &nb, &code);
-            if (sym == code.nch) break;
-            out.push_back(sym);
-        }
-        return out;
+    // One word through the job's own step: the symbols it decodes to.
+    std::vector<uint32_t> compress(const char* word, uint32_t* nb, uint32_t* nh) {
+        uint32_t ness[257];
+        uint32_t n = comp_word(word, &code, ilong, &buf, &lcode, ness, nb, nh);
+        return std::vector<uint32_t>(ness + 1, ness + 1 + n);
     }
 
     huffcode code{};
@@ -100,10 +85,10 @@ TEST_F(HuffCode, WordsDecodeWithFillerAndClearedBits) {
         {"wrd", 0, 1, {filler, o}},
     };
     for (const auto& c : cases) {
-        uint32_t nb = 0;
-        EXPECT_EQ(encode(c.word, &nb), c.nh) << c.word;
+        uint32_t nb = 0, nh = 0;
+        EXPECT_EQ(compress(c.word, &nb, &nh), c.decoded) << c.word;
         EXPECT_EQ(nb, c.nb) << c.word;
-        EXPECT_EQ(decode(c.nh), c.decoded) << c.word;
+        EXPECT_EQ(nh, c.nh) << c.word;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "death_box.h"
-#include "kernels/accum_ticks.h"
+#include "kernels/tick_total.h"
 #include "kernels/speed.h"
 #include "mail/settings.h"
 #include "plat/memory.h"
@@ -116,7 +116,7 @@ TEST(SpeedFailures, FailedIterationSaturatesTheTickTotal) {
         // Without saturation 4000 + 4294967295 wraps to 3999 and the loop goes on.
         {4000, 4294967295u, 4294967295u},
     };
-    for (const auto& c : cases) EXPECT_EQ(accum_ticks(c.total, c.ticks), c.sum) << c.total;
+    for (const auto& c : cases) EXPECT_EQ(add_ticks(c.total, c.ticks), c.sum) << c.total;
 }
 
 }  // namespace

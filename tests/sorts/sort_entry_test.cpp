@@ -7,6 +7,7 @@
 #include "core/sink.h"
 #include "core/workers.h"
 #include "plat/thread.h"
+#include "support/step_clock.h"
 #include "sort_fixture.h"
 
 namespace {
@@ -144,6 +145,28 @@ TEST_F(SortEntryTest, IterationReportsAWorkerThatCouldNotBeCreated) {
         EXPECT_EQ(boxes[0].text, "Operation Failed!");
         EXPECT_EQ(boxes[0].caption, "Thread Exception");
         EXPECT_EQ(boxes[0].icon, plat::Icon::Stop);
+    }
+}
+
+// A try whose later iterations fail: the first lasts 300 ticks, then every
+// worker creation fails. The failure value saturates the tick total, so the
+// try ends after the first failed iteration with one box and a rate near
+// zero; added in plain 32-bit arithmetic it would wind the total back by one
+// tick and the try would go on, a box at every iteration.
+TEST_F(SortEntryTest, FailedIterationEndsTheTry) {
+    valueyesno = 1;
+    for (const SortKind& k : kKinds) {
+        *k.record = SortStruct{0.0, 5, kSize, 1, 2};
+        {
+            qbxtest::StepClock clock(300, [](uint32_t reads) {
+                if (reads == 2) plat::FailNextThreadCreations(1000);
+            });
+            k.entry();
+        }
+        plat::FailNextThreadCreations(0);
+        EXPECT_EQ(qbxtest::TakeMessageBoxes().size(), 1u) << k.name;
+        // Two iterations of 2 arrays over 4294967295 ticks.
+        EXPECT_DOUBLE_EQ(k.record->sortspersec, 4.0 / 4294967.295) << k.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // CPU tests, no drive ticked, and the screen size set by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/harness.h"
 #include "core/results_log.h"
 #include "disk/disktest.h"
+#include "kernels/flops/flops.h"
 #include "mail/settings.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"
@@ -120,4 +122,28 @@ TEST_F(DriverTest, FinishedRunOpensTheKnownResults) {
     EXPECT_TRUE(run_finished);
     EXPECT_EQ(listboxactive, 1);
     EXPECT_TRUE(plat::IsWindow(hWndList));
+}
+
+// A stand-in Linpack test at the multi-threaded reference rate: scored
+// against the single-threaded reference only when valueyesno is 0, against
+// the multi-threaded one for 1 and for any other value.
+TEST_F(DriverTest, ReferenceRatesFollowTheThreadingSwitch) {
+    funcpointer[3] = [] {
+        global_flopstruct.flops = 1379.0;
+        return 0u;
+    };
+    struct Case {
+        int multi;
+        const char* line;
+    } cases[] = {
+        {0, "test 3.) KFlops per second:  1379;  Score:  182"},
+        {1, "test 3.) KFlops per second:  1379;  Score:  100"},
+        {2, "test 3.) KFlops per second:  1379;  Score:  100"},
+    };
+    for (const Case& c : cases) {
+        valueyesno = c.multi;
+        std::vector<std::string> lines = run(1, plat::Size{1280, 1024});
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << "valueyesno " << c.multi;
+    }
+    valueyesno = 0;
 }

@@ -19,6 +19,7 @@ enum class ControlKind { Label, Edit, MultiLineEdit, AutoRadioButton, PushButton
 enum : uint32_t {
     kCtlGroup = 1u << 0,    // starts a new group of radio buttons
     kCtlVScroll = 1u << 1,  // a multi-line edit with a vertical scroll bar
+    kCtlCenter = 1u << 2,   // a label's text centred in its box
 };
 
 struct DialogItem {

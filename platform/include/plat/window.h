@@ -86,6 +86,10 @@ bool IsWindow(Window* w);          // false once destroyed (handles are never re
 
 enum class Show { Hide, Normal, Minimized, Maximized, Restore };
 bool ShowWindow(Window* w, Show how);
+// A disabled window takes no mouse or keyboard input (nor do its child
+// windows); dialogs it owns stay usable. Returns whether it was disabled before.
+bool EnableWindow(Window* w, bool enable);
+bool IsWindowEnabled(Window* w);
 bool IsWindowVisible(Window* w);
 bool IsMinimized(Window* w);
 bool MoveWindow(Window* w, int x, int y, int width, int height, bool repaint);

@@ -1,0 +1,151 @@
+#include "ui/printing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/results_log.h"
+#include "plat/localtime.h"
+#include "plat/msgbox.h"
+#include "plat/window.h"
+#include "resources/quobrix/dialogs.h"
+#include "ui/frame.h"
+#include "ui/results_view.h"
+
+plat::PrintDialogRequest pd;
+int Abort = 0;
+plat::Dialog* hAbortDlgWnd = nullptr;
+int TextHeight = 0;
+int LinesPerPage = 0;
+int LineNumber = 0;
+int PageNumber = 1;
+int FileLineNumber = 1;
+
+namespace {
+
+void unable_to_access_printer() {
+    plat::MessageBox(hGlobalWnd, "Unable to Access printer", "Printer Exception", plat::Icon::Stop);
+}
+
+}  // namespace
+
+void PrintPageHeader(plat::PrinterDC* PrinterDC) {
+    plat::LocalTime t = plat::GetLocalTime();
+    char date[16], time[16], header[600];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", t.month % 100, t.day % 100, t.year % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+    std::snprintf(header, sizeof header, "%s, %s, %s", CurrentFile, date, time);
+    plat::TextOut(PrinterDC, 10, LineNumber * TextHeight, header);
+    LineNumber += 2;
+}
+
+void PrintLine(plat::PrinterDC* PrinterDC, char* line, int xcord, int ycord) {
+    for (char* p = line; *p != '\0'; ++p)
+        if (*p == '\t') *p = ' ';
+    size_t len = std::strlen(line);
+    int error = 0;
+    char* copy = static_cast<char*>(AllocateMemory(len + 1, &error));
+    if (copy == nullptr) return;
+    std::memcpy(copy, line, len + 1);
+    plat::TextOut(PrinterDC, xcord, ycord, copy);
+    FreeMemory(copy, &error);
+}
+
+int PrintTextFile(plat::PrinterDC* PrinterDC) {
+    FileLineNumber = 1;
+    LineNumber = 0;
+    PageNumber = 1;
+    plat::TextMetrics tm = plat::GetTextMetrics(PrinterDC);
+    TextHeight = tm.height + tm.externalLeading;
+    if (TextHeight < 1) TextHeight = 1;
+    LinesPerPage = plat::GetDeviceCaps(PrinterDC, plat::DeviceCap::VertRes) / TextHeight;
+    for (int i = nBegin; i < nEnd && i < num; ++i) {
+        if (LineNumber < 2) {
+            plat::StartPage(PrinterDC);
+            PrintPageHeader(PrinterDC);
+        }
+        PrintLine(PrinterDC, szGreeting[i], 1, LineNumber * TextHeight);
+        ++LineNumber;
+        ++FileLineNumber;
+        // At or past the last row: a page too short for header and line
+        // still ends after each line instead of running off the paper.
+        if (LineNumber >= LinesPerPage) {
+            plat::EndPage(PrinterDC);
+            LineNumber = 0;
+            ++PageNumber;
+        }
+    }
+    if (LineNumber != 0) plat::EndPage(PrinterDC);
+    return plat::EndDoc(PrinterDC);
+}
+
+int AbortProc(plat::PrinterDC*, int) {
+    plat::ProcessPendingEvents();
+    return Abort == 0 ? 1 : 0;
+}
+
+long AbortDlgProc(plat::Dialog* hDlg, plat::DlgMsg message, uintptr_t, intptr_t) {
+    switch (message) {
+        case plat::DlgMsg::InitDialog:
+            plat::SetDlgItemText(hDlg, IDC_ABORT_DOCUMENT, CurrentFile);
+            return 1;
+        case plat::DlgMsg::Command:
+        case plat::DlgMsg::Close:  // the close box cancels, as the Cancel button does
+            Abort = 1;
+            plat::DestroyDialog(hDlg);
+            return 1;
+        case plat::DlgMsg::Destroy:
+            if (hAbortDlgWnd == hDlg) hAbortDlgWnd = nullptr;
+            return 0;
+    }
+    return 0;
+}
+
+PrintOutcome print_document(plat::PrinterDC* dc) {
+    plat::SetAbortProc(dc, AbortProc);
+    char docName[600];
+    std::snprintf(docName, sizeof docName, "Print File - %s", CurrentFile);
+    if (plat::StartDoc(dc, docName) <= 0) {
+        unable_to_access_printer();
+        plat::DeletePrinterDC(dc);
+        return PrintOutcome::Failed;
+    }
+    Abort = 0;
+    hAbortDlgWnd = plat::CreateDialog(kAbortDialog, hGlobalWnd, AbortDlgProc);
+    plat::ProcessPendingEvents();
+    plat::EnableWindow(hGlobalWnd, false);
+    int result = PrintTextFile(dc);
+    plat::EnableWindow(hGlobalWnd, true);
+    if (hAbortDlgWnd != nullptr) plat::DestroyDialog(hAbortDlgWnd);
+    hAbortDlgWnd = nullptr;
+    plat::DeletePrinterDC(dc);
+    if (result == plat::kSpAppAbort || Abort != 0) return PrintOutcome::Cancelled;
+    if (result <= 0) {
+        // A job the print system refused or that broke off was not printed.
+        unable_to_access_printer();
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}
+
+void print_command() {
+    pd = plat::PrintDialogRequest{};
+    pd.owner = hWndClient;
+    pd.flags = plat::kPrintReturnDC | plat::kPrintNoPageNums | plat::kPrintNoSelection | plat::kPrintNoPrintToFile;
+    plat::PrinterDC* dc = nullptr;
+    plat::PrintDialogResult r = plat::PrintDlg(pd, &dc);
+    if (r == plat::PrintDialogResult::NoPrinter) unable_to_access_printer();
+    if (r != plat::PrintDialogResult::Ok || dc == nullptr) return;
+    print_document(dc);
+}
+
+void printer_setup_command() {
+    pd = plat::PrintDialogRequest{};
+    pd.owner = hGlobalWnd;
+    pd.copies = 65535;
+    pd.flags = plat::kPrintSetup;
+    plat::PrinterDC* dc = nullptr;
+    // The choices are not kept: the next Print starts from the default printer.
+    if (plat::PrintDlg(pd, &dc) == plat::PrintDialogResult::NoPrinter) unable_to_access_printer();
+    if (dc != nullptr) plat::DeletePrinterDC(dc);
+}
