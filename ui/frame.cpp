@@ -11,6 +11,7 @@
 #include "plat/msgbox.h"
 #include "plat/process.h"
 #include "plat/thread.h"
+#include "resources/quobrix/icon.h"
 #include "resources/quobrix/menu.h"
 #include "resources/quobrix/strings.h"
 #include "ui/commands.h"
@@ -81,6 +82,9 @@ long on_create(plat::Window* hWnd) {
     plat::Rect rc = plat::GetClientRect(hWnd);
     nXClnt = rc.width();
     nYClnt = rc.height();
+    // The view paints its lines while it is created: their rows need the
+    // line height first.
+    measure_font(hWnd);
     plat::CreateParams view;
     view.className = "NewClass";
     view.caption = "Click Menu Item 'New Test' to Begin";
@@ -95,7 +99,6 @@ long on_create(plat::Window* hWnd) {
     plat::ShowWindow(hWndClient, plat::Show::Normal);
     plat::UpdateWindow(hWndClient);
     if (!plat::SetTimer(hWnd, 100, 500)) return 0;
-    measure_font(hWnd);
     std::memcpy(oldfile, CurrentFile, sizeof oldfile);
     plat::CheckMenuItem(hMenu, IDM_RUNALL, true);
     return 0;
@@ -197,6 +200,7 @@ int Init(bool singleInstance) {
             return 0;
         }
     }
+    register_quobrix_icon();
     if (RegisterMyClass() == 0) {
         if (lock != nullptr) plat::ReleaseStartupLock(lock);
         return 0;

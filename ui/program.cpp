@@ -72,10 +72,22 @@ int print_result_file(const BatchOptions& o) {
     return status;
 }
 
+bool runs_video_test(const BatchOptions& o) { return o.openFile.empty() && (o.testValue == 0 || o.testValue == 3); }
+
 int run_batch(const BatchOptions& o) {
     plat::SetMessageBoxHandler(box_to_stderr);
     // Our windows stay offscreen, but the video test runs on the real display.
-    if (plat::Size s = plat::DisplayScreenSize(); s.cx > 0 && s.cy > 0) plat::SetScreenSizeOverride(s);
+    const plat::Size display = plat::DisplayScreenSize();
+    if (display.cx > 0 && display.cy > 0) {
+        plat::SetScreenSizeOverride(display);
+    } else if (runs_video_test(o)) {
+        // Said before anything runs: the offscreen screen's size is no one's.
+        std::fprintf(stderr,
+                     "quobrix: the video test needs an X display, and none could be opened;\n"
+                     "  without one, run it on a virtual X server: xvfb-run -a -s \"-screen 0 1280x1024x24\" "
+                     "quobrix --batch ...\n");
+        return 1;
+    }
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
     plat::SetPrintDialogHandler([](const plat::PrintDialogRequest&, plat::PrinterChoice*) { return false; });
@@ -125,6 +137,8 @@ int quobrix_main(int argc, char** argv) {
     }
     plat::AppOptions ao;
     ao.headless = o.batch;
+    // The window program is no use without a screen; only batch mode runs offscreen.
+    ao.requireDisplay = !o.batch;
     if (!plat::InitApp(argc, argv, ao)) {
         std::fprintf(stderr, "quobrix: cannot open a display\n");
         return 1;

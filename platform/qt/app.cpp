@@ -69,6 +69,9 @@ void RegisterFaceSubstitutions() {
 
 bool InitApp(int& argc, char** argv, const AppOptions& options) {
     if (g_app) return true;
+    if (options.requireDisplay && !options.headless && !Set("QT_QPA_PLATFORM") && !Set("DISPLAY") &&
+        !Set("WAYLAND_DISPLAY"))
+        return false;
     const char* platform = PlatformFor(options);
     // The offscreen platform chosen by the user (QT_QPA_PLATFORM) is as good
     // as a display: only a display that was wanted and could not be opened fails.

@@ -211,6 +211,7 @@ Dialog* create_on_ui(const DialogResource& res, Window* owner, DialogProc proc) 
     QRect client = to_pixels(impl->base, 0, 0, res.cx, res.cy);
     w->setFixedSize(client.size());
     if (QWidget* top = w->parentWidget()) w->move(top->geometry().center() - QPoint(client.width() / 2, client.height() / 2));
+    qt::KeepOnScreen(w);
     g_dialogs[impl->handle] = impl;
     // The owner's end takes its dialogs along.
     std::weak_ptr<DialogImpl> weak = impl;

@@ -26,6 +26,12 @@ std::deque<std::function<void()>> g_queues[2];  // Normal, Low
 
 std::atomic<bool> g_wakePending{false};
 
+// HoldPostedWork (user-interface thread only): how many are alive, and the
+// events that came meanwhile, to be posted again.
+int g_holds = 0;
+int g_heldNormal = 0, g_heldLow = 0;
+bool g_heldWake = false;
+
 void RunNext(EventPriority priority) {
     std::function<void()> fn;
     {
@@ -53,6 +59,12 @@ class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
         const QEvent::Type type = TypeOf(e);
+        if (g_holds > 0 && (type == kRunNormal || type == kRunLow || type == kWakeEvent)) {
+            g_heldNormal += type == kRunNormal;
+            g_heldLow += type == kRunLow;
+            g_heldWake = g_heldWake || type == kWakeEvent;
+            return true;
+        }
         if (type == kRunNormal) {
             RunNext(EventPriority::Normal);
             return true;
@@ -109,6 +121,22 @@ bool PostEvent(std::function<void()> fn, EventPriority priority) {
     }
     QCoreApplication::postEvent(d, e, low ? Qt::LowEventPriority : Qt::NormalEventPriority);
     return true;
+}
+
+HoldPostedWork::HoldPostedWork() { ++g_holds; }
+
+HoldPostedWork::~HoldPostedWork() {
+    if (--g_holds > 0) return;
+    Dispatcher* d = g_dispatcher.load();
+    if (!d) return;
+    for (; g_heldNormal > 0; --g_heldNormal) QCoreApplication::postEvent(d, MakeEvent(kRunNormal));
+    for (; g_heldLow > 0; --g_heldLow)
+        QCoreApplication::postEvent(d, MakeEvent(kRunLow), Qt::LowEventPriority);
+    if (g_heldWake) {
+        g_heldWake = false;
+        g_wakePending.store(false);
+        Wake();
+    }
 }
 
 }  // namespace plat::qt

@@ -13,4 +13,15 @@ void RemoveDispatcher();
 enum class EventPriority { Normal, Low };
 bool PostEvent(std::function<void()> fn, EventPriority priority = EventPriority::Normal);
 
+// While one lives (user-interface thread), the functions posted here and the
+// layer's queued requests stay queued, also when something turns Qt's event
+// queue; they run from the loop (or the next wait) after it has gone.
+class HoldPostedWork {
+public:
+    HoldPostedWork();
+    ~HoldPostedWork();
+    HoldPostedWork(const HoldPostedWork&) = delete;
+    HoldPostedWork& operator=(const HoldPostedWork&) = delete;
+};
+
 }  // namespace plat::qt

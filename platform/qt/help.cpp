@@ -3,6 +3,7 @@
 #include "plat/help.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -107,7 +108,13 @@ void close_window() {
 
 void show_page(Window* owner, const HelpFile& f, const std::string& page) {
     if (g_window && upper(g_window->file.name) != upper(f.name)) close_window();
-    if (!g_window) g_window = new HelpWindow(qt::TopLevelWidget(owner));
+    if (!g_window) {
+        QWidget* top = qt::TopLevelWidget(owner);
+        g_window = new HelpWindow(top);
+        // Over the owner's middle, but wholly on the screen.
+        if (top) g_window->move(top->frameGeometry().center() - QPoint(g_window->width() / 2, g_window->height() / 2));
+        qt::KeepOnScreen(g_window);
+    }
     g_window->file = f;
     g_window->setWindowTitle(QString::fromLatin1(f.title.c_str()));
     g_window->go(page);
@@ -177,6 +184,15 @@ bool FollowHelpLink(const std::string& href) {
         g_window->browser->setSource(target);
         return true;
     });
+}
+
+Rect HelpWindowFrameOnScreen() {
+    const uint64_t xwindow = qt::OnUi(uint64_t{0}, [] {
+        return g_window && g_window->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")
+                   ? static_cast<uint64_t>(g_window->winId())
+                   : uint64_t{0};
+    });
+    return qt::NativeFrameRect(xwindow);
 }
 
 bool GrabHelpWindowToPng(const std::string& path) {

@@ -1,17 +1,66 @@
-// The screen's size (overridable for tests and batch mode) and screenshots.
+// The screen's size (overridable for tests and batch mode), screenshots of
+// a window's widgets, and where the display server has a window.
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 
+#include "window_access.h"
 #include "window_impl.h"
+#include "window_widgets.h"
 
 namespace plat {
 namespace {
 std::atomic<int> g_overrideWidth{0}, g_overrideHeight{0};
 }  // namespace
+
+namespace qt {
+
+bool NativePlaceOf(Window* w, NativePlace* out) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    return OnUi(false, [&] {
+        auto impl = Lookup(w);
+        if (!impl || !impl->outer || !impl->surface || !impl->outer->isVisible()) return false;
+        QWidget* top = impl->outer->window();
+        out->xwindow = static_cast<uint64_t>(top->winId());
+        const QPoint at = impl->surface->mapTo(top, QPoint(0, 0));
+        out->clientOffset = Point{at.x(), at.y()};
+        out->clientSize = Size{impl->surface->width(), impl->surface->height()};
+        return true;
+    });
+}
+
+void KeepOnScreen(QWidget* top) {
+    QRect screen;
+    if (const int w = g_overrideWidth.load(), h = g_overrideHeight.load(); w > 0 && h > 0) {
+        screen = QRect(0, 0, w, h);
+    } else if (QScreen* s = top->screen() ? top->screen() : QApplication::primaryScreen()) {
+        screen = s->availableGeometry();
+    } else {
+        return;
+    }
+    // The frame's real margins once the window manager has told them, else
+    // room for a usual title bar and border.
+    QMargins frame(4, 28, 4, 4);
+    if (top->isVisible() && top->frameGeometry() != top->geometry()) {
+        const QRect f = top->frameGeometry(), g = top->geometry();
+        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    const QSize room(screen.width() - frame.left() - frame.right(), screen.height() - frame.top() - frame.bottom());
+    const QSize size = top->size().boundedTo(room).expandedTo(QSize(1, 1));
+    const QSize outer(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
+    // Where the frame's corner is asked for (move() places the frame).
+    const QPoint at = top->testAttribute(Qt::WA_Moved) ? top->pos() : screen.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    const int x = std::clamp(at.x(), screen.left(), screen.left() + screen.width() - outer.width());
+    const int y = std::clamp(at.y(), screen.top(), screen.top() + screen.height() - outer.height());
+    if (size != top->size()) top->resize(size);
+    top->move(x, y);
+}
+
+}  // namespace qt
 
 void SetScreenSizeOverride(Size s) {
     g_overrideHeight.store(s.cy);

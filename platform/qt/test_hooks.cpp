@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "image_pixels.h"
 #include "menu_impl.h"
 #include "window_impl.h"
 #include "window_widgets.h"
@@ -100,6 +101,15 @@ bool HasWindowIcon(Window* w) {
     return qt::OnUi(false, [&] {
         auto impl = qt::Lookup(w);
         return impl && impl->outer && !impl->outer->windowIcon().isNull();
+    });
+}
+
+bool WindowIconPixels(Window* w, SurfacePixels* out) {
+    return qt::OnUi(false, [&] {
+        auto impl = qt::Lookup(w);
+        if (!impl || !impl->outer || impl->outer->windowIcon().isNull()) return false;
+        qt::ImageToPixels(impl->outer->windowIcon().pixmap(32, 32).toImage().scaled(32, 32), out);
+        return true;
     });
 }
 

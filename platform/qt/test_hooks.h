@@ -25,6 +25,8 @@ bool ClickCloseBox(Window* w);
 
 // Whether the window's frame shows an icon of its own.
 bool HasWindowIcon(Window* w);
+// The icon the window's frame (or inner frame) shows, at 32 x 32.
+bool WindowIconPixels(Window* w, SurfacePixels* out);
 
 // How often the client widget has copied the image to the screen.
 int SurfacePaintCount(Window* w);

@@ -113,7 +113,12 @@ Window* CreateOnUi(const CreateParams& p) {
     if (!impl->cls.icon.empty()) {
         // The class's icon, when the program registered a picture under its name.
         QImage icon = ResourceImage(impl->cls.icon);
-        if (!icon.isNull()) impl->outer->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        if (!icon.isNull()) {
+            impl->outer->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+            // The program's first icon also stands for its dialogs, message
+            // boxes and help window, rather than the toolkit's logo.
+            if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(impl->outer->windowIcon());
+        }
     }
     PlaceWindow(impl, p);
     if (parent) parent->children.push_back(handle);

@@ -119,6 +119,11 @@ void AddInvalid(const std::shared_ptr<WindowImpl>& impl, const QRegion& r, bool 
 void DeliverPendingPaint(const std::shared_ptr<WindowImpl>& impl);
 // After drawing: asks the user-interface thread to show the image (coalesced).
 void RequestShow(const std::shared_ptr<Backing>& backing, Window* w);
+// Copies the image to the screen at once (user-interface thread), waiting
+// first for the display to expose a top-level window that is not yet.
+void ShowTopLevelNow(const std::shared_ptr<WindowImpl>& impl);
+// Waits until the display server has handled every request sent to it.
+void SyncWithDisplay();
 
 // Destruction on the user-interface thread: children first, then the window.
 void DestroyOnUi(const std::shared_ptr<WindowImpl>& impl);

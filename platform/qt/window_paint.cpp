@@ -152,7 +152,11 @@ bool UpdateWindow(Window* w) {
     if (!impl) return false;
     if (!IsUiThread()) return true;  // the posted paint will come
     qt::DeliverPendingPaint(impl);
-    if (impl->surface && impl->surface->isVisible()) impl->surface->repaint();
+    if (impl->IsTopLevel()) {
+        qt::ShowTopLevelNow(impl);
+    } else if (impl->surface && impl->surface->isVisible()) {
+        impl->surface->repaint();
+    }
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 bool register_vistrope_bitmaps() {
     bool ok = true;
-    for (int i = 0; i < vistrope_bitmap_count; ++i)
+    for (int i = 0; i < vistrope_bitmaps_count; ++i)
         ok = plat::RegisterBitmapResource(vistrope_bitmaps[i].name, vistrope_bitmaps[i].data, vistrope_bitmaps[i].size) && ok;
     return ok;
 }

@@ -1,14 +1,9 @@
 // vistrope's bitmap resources, embedded from the BMP files beside this header.
 #pragma once
-#include <cstddef>
+#include "resources/embedded.h"
 
-struct BitmapResource {
-    const char* name;
-    const unsigned char* data;
-    size_t size;
-};
 extern const BitmapResource vistrope_bitmaps[];
-extern const int vistrope_bitmap_count;
+extern const int vistrope_bitmaps_count;
 
 // Makes the bitmaps known to the drawing layer under their names; false
 // when one is refused.

@@ -1,7 +1,7 @@
 // Pictures of the known results table over a results log, of the
 // preferences dialog and of the help window, written where
 // QBX_SCREENSHOT_DIR points (else into the test's directory) for a person
-// to look at. Each must render to a real picture.
+// to look at, and what each shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,11 +13,17 @@
 #include "plat/help.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
+#include "support/pictures.h"
 #include "ui/frame.h"
 #include "ui/preferences.h"
 
 namespace fs = std::filesystem;
 using docfix::Choose;
+
+namespace {
+// Links and the list's selection are blue.
+bool is_blue(plat::Color c) { return c.b > 150 && c.r < 120; }
+}  // namespace
 
 TEST(Screenshots, KnownResultsPreferencesAndHelp) {
     docfix::StartFrameOnce();
@@ -41,5 +47,30 @@ TEST(Screenshots, KnownResultsPreferencesAndHelp) {
     docfix::PumpFor(50);
     ASSERT_TRUE(plat::GrabHelpWindowToPng((dir / "help.png").string()));
     plat::ShowHelp(nullptr, "QUOBRIX.HLP", plat::HelpCommand::Quit);
-    for (const char* f : {"known-results.png", "preferences.png", "help.png"}) EXPECT_GT(fs::file_size(dir / f), 2000u) << f;
+
+    // The log on the left half; on the right the list (its top quarter, the
+    // selected row in blue) and the details below it, all with text.
+    const plat::SurfacePixels known = qbxtest::LoadPicture((dir / "known-results.png").string());
+    ASSERT_GT(known.width, 600);
+    const int half = known.width / 2, quarter = known.height / 4;
+    EXPECT_GT(qbxtest::CountPixels(known, plat::Rect{0, 40, half - 20, known.height}, qbxtest::IsDark), 500);
+    EXPECT_GT(qbxtest::CountPixels(known, plat::Rect{half + 5, 50, known.width, quarter}, qbxtest::IsDark), 300);
+    EXPECT_GT(qbxtest::CountPixels(known, plat::Rect{half + 5, 50, known.width, quarter}, is_blue), 1000);
+    EXPECT_GT(qbxtest::CountPixels(known, plat::Rect{half + 5, quarter + 40, known.width, known.height}, qbxtest::IsDark),
+              3000);
+
+    // Labels on the dialog's face and white edit fields.
+    const plat::SurfacePixels pref = qbxtest::LoadPicture((dir / "preferences.png").string());
+    ASSERT_GT(pref.width, 200);
+    EXPECT_GT(qbxtest::CountPixels(pref, qbxtest::Whole(pref), qbxtest::IsDark), 400);
+    EXPECT_GT(qbxtest::CountColour(pref, plat::Rect{pref.width / 2, 0, pref.width, pref.height / 2},
+                                   plat::Color{255, 255, 255}),
+              2000);
+    EXPECT_GE(qbxtest::DistinctColours(pref, qbxtest::Whole(pref)), 3);
+
+    // The index page: its heading and text in the upper part, blue links below.
+    const plat::SurfacePixels help = qbxtest::LoadPicture((dir / "help.png").string());
+    ASSERT_GT(help.height, 300);
+    EXPECT_GT(qbxtest::CountPixels(help, plat::Rect{0, 40, help.width, help.height / 4}, qbxtest::IsDark), 2000);
+    EXPECT_GT(qbxtest::CountPixels(help, plat::Rect{0, help.height / 4, help.width, help.height}, is_blue), 500);
 }

@@ -12,6 +12,7 @@
 #include "plat/menu.h"
 #include "plat/window.h"
 #include "recorder.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -78,6 +79,14 @@ TEST(Grab, WholeWindowBecomesAPng) {
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(PngSize(png).cx, 420);
     EXPECT_EQ(PngSize(png).cy, 300);
+    // What was drawn into the child's image is in the picture: the red disc
+    // of diameter 60 inside its black outline, and the two lines of text.
+    const plat::SurfacePixels picture = qbxtest::LoadPicture(path);
+    const int disc = qbxtest::CountColour(picture, qbxtest::Whole(picture), plat::Color{200, 0, 0});
+    EXPECT_GT(disc, 2500);  // pi * 29.5^2 = 2734
+    EXPECT_LT(disc, 2900);
+    EXPECT_GT(qbxtest::CountPixels(picture, qbxtest::Whole(picture), qbxtest::IsDark), 600);
+    EXPECT_GE(qbxtest::DistinctColours(picture, qbxtest::Whole(picture)), 5);
     EXPECT_FALSE(plat::GrabWindowToPng(frame, "/nonexistent-dir/x.png"));
 
     plat::DestroyWindow(frame);

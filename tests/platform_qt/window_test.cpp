@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <set>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "platform/qt/test_hooks.h"
 #include "plat/draw.h"
@@ -345,9 +348,14 @@ TEST_F(WindowTest, UserDataAndScreenSizeOverride) {
     EXPECT_EQ(plat::GetScreenSize().cx, natural.cx);
 }
 
+// A class's icon is its registered picture; the first one shown also
+// becomes the program's, for windows whose class has no picture (and for
+// dialogs), so that none shows the toolkit's logo.
 TEST_F(WindowTest, ClassIconComesFromTheRegisteredPicture) {
     std::vector<uint8_t> bmp = qttest::MakeBmp(2, 2, 24, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}});
     ASSERT_TRUE(plat::RegisterBitmapResource("QtTestIcon", bmp.data(), bmp.size()));
+    plat::SurfacePixels icons[2];
+    int i = 0;
     for (const char* icon : {"QtTestIcon", "QtTestNoIcon"}) {
         plat::WindowClass wc;
         wc.name = std::string("QtTestIconClass") + icon;
@@ -356,9 +364,19 @@ TEST_F(WindowTest, ClassIconComesFromTheRegisteredPicture) {
         ASSERT_TRUE(plat::RegisterWindowClass(wc));
         plat::Window* w = Make(kFrame, 50, 50, nullptr, wc.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(plat::testhooks::HasWindowIcon(w), std::string(icon) == "QtTestIcon") << icon;
+        EXPECT_TRUE(plat::testhooks::HasWindowIcon(w)) << icon;
+        ASSERT_TRUE(plat::testhooks::WindowIconPixels(w, &icons[i++])) << icon;
         plat::DestroyWindow(w);
     }
+    // The picture's four colours, one in each quarter.
+    ASSERT_EQ(icons[0].width, 32);
+    std::set<std::tuple<int, int, int>> corners;
+    for (auto [x, y] : {std::pair{4, 4}, std::pair{27, 4}, std::pair{4, 27}, std::pair{27, 27}}) {
+        const plat::Color c = icons[0].at(x, y);
+        corners.insert({c.r, c.g, c.b});
+    }
+    EXPECT_EQ(corners, (std::set<std::tuple<int, int, int>>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}));
+    EXPECT_EQ(icons[1].pixels, icons[0].pixels);
 }
 
 TEST_F(WindowTest, DroppedFilesReachOnlyWindowsThatAcceptThem) {

@@ -5,11 +5,14 @@
 namespace plat {
 
 struct AppOptions {
-    bool headless = false;  // force the offscreen platform
+    bool headless = false;        // force the offscreen platform
+    bool requireDisplay = false;  // no display to open (no DISPLAY, no WAYLAND_DISPLAY): fail
 };
 // Call once, on the thread that becomes the user-interface thread, before
 // any window call. Returns false when a display was there but could not be
 // opened; the layer then works on the offscreen platform (AppIsHeadless).
+// With requireDisplay it also returns false, having started nothing, when
+// there is no display to open and no platform was chosen (QT_QPA_PLATFORM).
 bool InitApp(int& argc, char** argv, const AppOptions& options);
 bool AppIsHeadless();
 void ShutdownApp();

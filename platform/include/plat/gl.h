@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "plat/geometry.h"
+#include "plat/pixels.h"
 
 namespace plat {
 
@@ -94,14 +95,8 @@ void SetGLLibraryFile(const std::string& name, const std::string& file);
 // Makes DescribePixelFormat report `d` for every format (nullptr: off), so
 // that the palette code of true-colour displays can be reached.
 void OverridePixelFormatDescription(const PixelFormatDescriptor* d);
-// The pixels of the window's OpenGL surface as the display holds them,
-// row by row from the top; false when the window has no surface.
-struct SurfacePixels {
-    int width = 0, height = 0;
-    std::vector<Color> pixels;
-    Color at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+// The pixels of the window's OpenGL surface as the display holds them;
+// false when the window has no surface.
 bool GrabGLSurface(Window* w, SurfacePixels* out);
-bool SaveSurfacePixelsPng(const SurfacePixels& p, const std::string& path);
 
 }  // namespace plat

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "plat/geometry.h"
+
 namespace plat {
 
 struct Window;
@@ -45,5 +47,8 @@ std::string HelpWindowText();
 // As if the user followed a link on the shown page (tests).
 bool FollowHelpLink(const std::string& href);
 bool GrabHelpWindowToPng(const std::string& path);
+// The help window's frame where the X server shows it; empty when it is not
+// shown or there is no X display.
+Rect HelpWindowFrameOnScreen();
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/geometry.h"
+#include "plat/pixels.h"
 
 namespace plat {
 
@@ -105,7 +106,10 @@ void SetUserData(Window* w, void* data);
 // Marks (part of) the client area for repainting; with `erase` the
 // background is cleared first. nullptr rect: the whole client area.
 bool InvalidateRect(Window* w, const Rect* r, bool erase);
-// Delivers a pending Msg::Paint at once. On another thread than the
+// Delivers a pending Msg::Paint at once and puts the picture on the screen,
+// also while the event loop stands still: a top-level window that is shown
+// but not yet exposed by the display is first waited for (at most 5 s; no
+// input, timers or posted work run meanwhile). On another thread than the
 // user-interface thread it only requests the repaint and returns.
 bool UpdateWindow(Window* w);
 // Scrolls the client image by (dx, dy); the uncovered strip is erased and
@@ -151,5 +155,16 @@ void ProcessPendingEvents();
 
 // Screenshot of a window with its frame widgets (tests and the README).
 bool GrabWindowToPng(Window* w, const std::string& path);
+
+// What the display server shows, for tests and pictures (any thread; false
+// or an empty rectangle without an X display):
+// the window's client area in screen coordinates, where the server has it;
+Rect ClientRectOnScreen(Window* w);
+// the outer edges of the window's frame, the window manager's decoration included;
+Rect FrameRectOnScreen(Window* w);
+// the screen's pixels inside `r` (clipped to the screen);
+bool GrabScreen(const Rect& r, SurfacePixels* out);
+// the icon the window offers the window manager's task list (its largest).
+bool TaskListIcon(Window* w, SurfacePixels* out);
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 # Writes OUT, a C++ unit holding the BMP files of BITMAPS (NAME=FILE pairs)
-# as byte arrays, and the table that names them.
-set(body "// Generated from the BMP files in resources/vistrope; do not edit.\n#include \"resources/vistrope/bitmaps.h\"\n\nnamespace {\n")
+# as byte arrays, and TABLE (with TABLE_count) that names them, declared in
+# HEADER.
+set(body "// Generated from BMP files by resources/embed.cmake; do not edit.\n#include \"${HEADER}\"\n\nnamespace {\n")
 set(table "")
 set(n 0)
 foreach(pair ${BITMAPS})
@@ -16,5 +17,5 @@ foreach(pair ${BITMAPS})
   string(APPEND table "    {\"${name}\", bmp${n}, sizeof bmp${n}},\n")
   math(EXPR n "${n} + 1")
 endforeach()
-string(APPEND body "}  // namespace\n\nconst BitmapResource vistrope_bitmaps[] = {\n${table}};\nconst int vistrope_bitmap_count = ${n};\n")
+string(APPEND body "}  // namespace\n\nconst BitmapResource ${TABLE}[] = {\n${table}};\nconst int ${TABLE}_count = ${n};\n")
 file(WRITE "${OUT}" "${body}")
