@@ -26,9 +26,22 @@ install(FILES ${CMAKE_BINARY_DIR}/install-link/quobrix DESTINATION ${CMAKE_INSTA
 
 # The desktop's menu entry and the program's icon.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/quobrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-set(QBX_ICON ${CMAKE_SOURCE_DIR}/resources/quobrix/quobrix.svg)
-if(EXISTS ${QBX_ICON})
-  install(FILES ${QBX_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The icon is the program's own 32 x 32 bitmap, as PNG files at 32, 64 and
+# 128 pixels (each pixel a square block) for the hicolor theme.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  set(QBX_ICON_BMP ${CMAKE_SOURCE_DIR}/resources/quobrix/quobrix.bmp)
+  set(QBX_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+  set(QBX_ICON_PNGS ${QBX_ICON_DIR}/32x32/apps/quobrix.png ${QBX_ICON_DIR}/64x64/apps/quobrix.png
+                    ${QBX_ICON_DIR}/128x128/apps/quobrix.png)
+  add_custom_command(OUTPUT ${QBX_ICON_PNGS}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/packaging/icon_png.py ${QBX_ICON_BMP} ${QBX_ICON_DIR} 1 2 4
+    DEPENDS ${QBX_ICON_BMP} ${CMAKE_SOURCE_DIR}/packaging/icon_png.py
+    COMMENT "Making the icon theme's PNG files" VERBATIM)
+  add_custom_target(quobrix_icons ALL DEPENDS ${QBX_ICON_PNGS})
+  install(DIRECTORY ${QBX_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+else()
+  message(STATUS "No Python 3: the desktop's icon files are not made")
 endif()
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
