@@ -118,6 +118,9 @@ ld per_second(ld count, int32_t elapsed) {
     if (elapsed > 0) return count / (static_cast<ld>(elapsed) * 0.001L);
     return 0;
 }
+// The 3-D test is the one that may not run: where no OpenGL context can be
+// made, vistrope still sends the five 2-D timings, with elapsed6 0.
+bool three_d_measured() { return times.elapsed6 != 0; }
 }  // namespace
 
 void DoVideoInput(plat::Window* hWnd, int i, int32_t vidtest, int32_t scores) {
@@ -151,15 +154,21 @@ void DoVideoInput(plat::Window* hWnd, int i, int32_t vidtest, int32_t scores) {
                           static_cast<double>(per_second(vidtest, elapsed)), static_cast<long>(score));
             break;
         default:
-            std::snprintf(buf, sizeof buf, "6.) 3-D Rendering Test:  %.1f 3-D renders per second; Score:  %ld",
-                          static_cast<double>(per_second(vidtest, elapsed)), static_cast<long>(score));
+            if (three_d_measured())
+                std::snprintf(buf, sizeof buf, "6.) 3-D Rendering Test:  %.1f 3-D renders per second; Score:  %ld",
+                              static_cast<double>(per_second(vidtest, elapsed)), static_cast<long>(score));
+            else
+                std::snprintf(buf, sizeof buf,
+                              "6.) 3-D Rendering Test:  not measured, no OpenGL on this display; Score:  %ld",
+                              static_cast<long>(score));
             break;
     }
     output_string(hWnd, buf);
 }
 
 void write_video_total(plat::Window* hWnd, bool full) {
-    const ld v = static_cast<ld>(videoglobal) * static_cast<ld>(1.0 / 6.0);
+    // The mean of what was measured: without the 3-D test, of five tests.
+    const ld v = static_cast<ld>(videoglobal) * static_cast<ld>(three_d_measured() ? 1.0 / 6.0 : 0.2);
     char buf[200];
     std::snprintf(buf, sizeof buf, full ? "Total Video Score:  %ld VideoMarks" : "Total Video Score:  %ld",
                   static_cast<long>(trunc32(v)));

@@ -17,9 +17,35 @@ const char* const kBatchUsage =
     "  --print-pdf FILE            print the log's pages into a PDF file (after the run\n"
     "                              or --open; an empty log writes no file)\n"
     "  --print QUEUE               print the log's pages on a print queue, no dialog\n"
+    "  --mail ADDRESS              at the end, mail the log to ADDRESS (repeatable,\n"
+    "                              or a comma list), if the run finished\n"
+    "  --smtp-server HOST[:PORT]   with --mail: this server instead of the stored one\n"
+    "  --sender ADDRESS            with --mail: this sender instead of the stored one\n"
+    "  --subject TEXT              with --mail: the mail's subject\n"
     "  --help                      this text\n"
-    "Exit status: 0 the run finished (or the file was read), 1 it ended early\n"
-    "(or the file could not be read, or printing failed), 2 usage error.\n";
+    "Exit status: 0 the run finished (or the file was read, and with --mail the\n"
+    "server accepted the mail), 1 it ended early (or the file could not be read,\n"
+    "printing failed, or the mail was not accepted), 2 usage error.\n";
+
+namespace {
+
+// "a@b, c@d" and repeated options alike: one address each, blanks trimmed.
+bool add_addresses(const char* list, std::vector<std::string>* out) {
+    std::string item;
+    for (const char* p = list;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            size_t first = item.find_first_not_of(" \t");
+            if (first == std::string::npos) return false;
+            out->push_back(item.substr(first, item.find_last_not_of(" \t") - first + 1));
+            item.clear();
+            if (*p == '\0') return true;
+        } else {
+            item += *p;
+        }
+    }
+}
+
+}  // namespace
 
 BatchOptions parse_batch_options(int argc, char** argv) {
     BatchOptions o;
@@ -66,6 +92,22 @@ BatchOptions parse_batch_options(int argc, char** argv) {
             const char* v = value("--drive");
             if (v == nullptr) break;
             o.drives.push_back(v);
+        } else if (std::strcmp(a, "--mail") == 0) {
+            const char* v = value("--mail");
+            if (v == nullptr) break;
+            if (!add_addresses(v, &o.mailTo)) { o.error = "--mail needs an address between the commas"; break; }
+        } else if (std::strcmp(a, "--smtp-server") == 0) {
+            const char* v = value("--smtp-server");
+            if (v == nullptr) break;
+            o.smtpServer = v;
+        } else if (std::strcmp(a, "--sender") == 0) {
+            const char* v = value("--sender");
+            if (v == nullptr) break;
+            o.sender = v;
+        } else if (std::strcmp(a, "--subject") == 0) {
+            const char* v = value("--subject");
+            if (v == nullptr) break;
+            o.subject = v;
         } else {
             o.error = std::string("unknown option '") + a + "'";
             break;
@@ -74,6 +116,8 @@ BatchOptions parse_batch_options(int argc, char** argv) {
     if (o.error.empty() && !o.batch && !o.help && argc > 1) o.error = "options need --batch";
     bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty();
     if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
+    bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
+    if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
     return o;
 }
 std::vector<std::string> batch_drive_requests;

@@ -14,6 +14,10 @@ struct BatchOptions {
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
     std::string printQueue;  // --print: ... and to this print queue
     std::vector<std::string> drives;
+    // --mail: mail the log at the end to these addresses, through this
+    // server and sender (empty: the stored ones), with this subject.
+    std::vector<std::string> mailTo;
+    std::string smtpServer, sender, subject;
     std::string error;   // non-empty: a usage error
 };
 

@@ -15,6 +15,7 @@
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/known_results.h"
+#include "ui/mail_dialog.h"
 #include "ui/preferences.h"
 #include "ui/printing.h"
 
@@ -102,6 +103,7 @@ void Command(plat::Window* hWnd, int wCmd, intptr_t) {
         case IDM_CLOSE: close_command(hWnd); break;
         case IDM_PRINT: print_command(); break;
         case IDM_PRINTSETUP: printer_setup_command(); break;
+        case IDM_MAIL: open_mail_dialog(); break;
         case IDM_PREFERENCES: open_preferences(); break;
         case IDM_EXIT: exit_command(hWnd); break;
         case IDM_COMPARISONS: result_comparisons(); break;

@@ -10,10 +10,13 @@
 #include "plat/display.h"
 #include "plat/error.h"
 #include "plat/filedialog.h"
+#include "plat/instance.h"
 #include "plat/msgbox.h"
 #include "plat/print.h"
+#include "plat/process.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
+#include "ui/batch_mail.h"
 #include "ui/batch_options.h"
 #include "ui/commands.h"
 #include "ui/file_commands.h"
@@ -68,6 +71,8 @@ int print_result_file(const BatchOptions& o) {
     int status = theFile != nullptr ? 0 : 1;
     if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
     if (status == 0 && !print_batch(o)) status = 1;
+    // The file was read: it is mailed even when saving or printing it failed.
+    if (theFile != nullptr && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -114,6 +119,8 @@ int run_batch(const BatchOptions& o) {
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!print_batch(o)) status = 1;
+    // Only a finished run is mailed; a failed save or print does not hold it back.
+    if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     return status;
 }
@@ -143,7 +150,20 @@ int quobrix_main(int argc, char** argv) {
         std::fprintf(stderr, "quobrix: cannot open a display\n");
         return 1;
     }
+    // A signal ends vistrope and removes our sockets before it ends us.
+    plat::InstallTerminationCleanup();
+    if (o.batch) plat::SetMessageBoxHandler(box_to_stderr);
+    // The start-up lock, the single-instance socket and the video pipe all
+    // live in the private runtime directory: without one, say so and stop.
+    if (plat::RuntimeDir().empty()) {
+        const std::string text =
+            "No private runtime directory can be had: " + plat::ErrorText(plat::GetLastError());
+        plat::MessageBox(nullptr, text, "Operation Failed", plat::Icon::Stop);
+        plat::ShutdownApp();
+        return 1;
+    }
     int rc = o.batch ? run_batch(o) : (Init(true) ? plat::RunMessageLoop() : 0);
+    plat::StopListening();  // removes QUOBRIX.sock
     plat::ShutdownApp();
     return rc;
 }

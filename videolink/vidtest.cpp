@@ -1,7 +1,9 @@
 // The server end of the video pipe: serves the pipe, starts vistrope from
 // quobrix's own directory, sends the command word 0 and receives the 32-byte
 // timing record. Every wait also watches the child, so a vistrope that ends
-// or crashes never hangs the run; every way out closes the pipe.
+// or crashes never hangs the run, and the whole test is bounded from its last
+// sign of progress, so one that hangs or is stopped does not either; every
+// way out closes the pipe.
 #include "videolink/vidtest.h"
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "plat/app.h"
+#include "plat/clock.h"
 #include "plat/environment.h"
 #include "plat/error.h"
 #include "plat/msgbox.h"
@@ -33,6 +36,15 @@ constexpr uint32_t kBrokenEndWaitMs = 2000;  // ... and at once when the link br
 
 bool record_complete = false;
 constexpr uint32_t kFlushWaitMs = 1000;
+
+// The six tests take about two minutes on the reference machine and send
+// nothing meanwhile: the bound is far beyond any machine that still works.
+constexpr uint32_t kDefaultStallMs = 15 * 60 * 1000;
+uint32_t stall_ms = kDefaultStallMs;
+uint32_t last_progress = 0;  // clock reading of the last sign of progress
+
+void progressed() { last_progress = plat::ClockMs(); }
+bool stalled() { return plat::ClockMs() - last_progress >= stall_ms; }
 
 void copy_string(char* dst, size_t size, const char* src) {
     std::snprintf(dst, size, "%s", src);
@@ -86,6 +98,8 @@ void release_process() {
 
 }  // namespace
 
+void set_video_stall_limit(uint32_t ms) { stall_ms = ms == 0 ? kDefaultStallMs : ms; }
+
 void set_video_program(const char* path) { copy_string(program_override, sizeof program_override, path ? path : ""); }
 
 const char* video_program_path() {
@@ -99,7 +113,10 @@ void ShowErrorMsg() {
 
 int SendCommand() {
     const unsigned char word[4] = {0, 0, 0, 0};
-    if (plat::WritePipe(hPipe, word, sizeof word, nullptr)) return 1;
+    if (plat::WritePipe(hPipe, word, sizeof word, nullptr)) {
+        progressed();
+        return 1;
+    }
     uint32_t err = plat::GetLastError();
     if (err == plat::kErrBrokenPipe || err == plat::kErrNoData)
         pipe_box("Connection with child was already broken!");
@@ -122,7 +139,12 @@ int DoRead() {
             pipe_box("Bad Read Handle!");
         return 1;
     }
-    if (plat::GetLastError() == plat::kErrNoData) return 0;
+    if (plat::GetLastError() == plat::kErrNoData) {
+        if (!stalled()) return 0;
+        // Nothing for longer than any working vistrope takes: a hung or
+        // stopped one is ended here, and the run goes on.
+        release_process();
+    }
     pipe_box("Bad Read Handle!");
     return 1;
 }
@@ -154,14 +176,16 @@ int StartProcess() {
         close_pipe();
         return 0;
     }
-    if (!plat::ConnectPipe(hPipe, child, plat::kInfinite)) {
-        // vistrope ended without connecting.
+    progressed();
+    if (!plat::ConnectPipe(hPipe, child, stall_ms)) {
+        // vistrope ended, or hung, without connecting.
         ShowErrorMsg();
         plat::CloseProcess(child);
         close_pipe();
         return 0;
     }
     hProcess = child;
+    progressed();
     record_complete = false;
     SendCommand();
     while (DoRead() == 0) {

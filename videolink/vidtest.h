@@ -21,5 +21,9 @@ void ShowErrorMsg();
 // The program StartProcess runs: vistrope from quobrix's own directory, or
 // `path` when one is set (tests); nullptr or "" restores the default.
 void set_video_program(const char* path);
+// How long the video test may go without a sign of progress (connection,
+// command word, record) before vistrope is ended as hung; 0 restores the
+// generous default (tests shorten it).
+void set_video_stall_limit(uint32_t ms);
 // The program file StartProcess would run now.
 const char* video_program_path();

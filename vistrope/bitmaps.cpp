@@ -1,6 +1,8 @@
 // Test 4, bitmap drawing: five bitmaps copied onto the main window through
 // parallelogram transfers: tiled, fanned out with growing source rectangles,
 // and single copies skewed and sheared.
+#include <cstdio>
+
 #include "plat/clock.h"
 #include "plat/uithread.h"
 #include "vistrope/frame.h"
@@ -10,9 +12,12 @@ namespace {
 
 const char* const kNames[5] = {"QUOBRIX", "ORVELLE", "ARCHES", "RIVETS", "WINNT"};
 
+int copies = 0;  // transfers made, for the trace
+
 void copy(plat::DrawContext* dc, plat::Bitmap* b, int w, int h, plat::Point ul, plat::Point ur, plat::Point ll) {
     const plat::Point pts[3] = {ul, ur, ll};
     plat::PlgBlt(dc, pts, b, 0, 0, w, h);
+    ++copies;
 }
 
 void plain(plat::DrawContext* dc, plat::Bitmap* b, int w, int h, int x, int y) {
@@ -64,9 +69,11 @@ uint32_t DrawBMP(void*) {
     const plat::Rect rect = plat::GetClientRect(hwndParent);
     plat::DrawContext* dc = plat::GetDC(hwndParent);
 
+    int perBitmap[5] = {};
     const uint32_t start = plat::ClockMs();
     for (int i = 0; i < 5; ++i) {
         plat::Bitmap* b = bitmaps[i];
+        copies = 0;
         const plat::Size s = plat::GetBitmapSize(b);
         const int w = s.cx, h = s.cy;
         switch (i) {
@@ -93,10 +100,17 @@ uint32_t DrawBMP(void*) {
                 sheared(dc, b, w, h, w);
                 break;
         }
+        perBitmap[i] = copies;
         if (i == 1 || i == 3) hook_shot(i == 1 ? 4 : 5);
         clear_window();
     }
     times.elapsed4 = static_cast<int32_t>(plat::ClockMs() - start);
+    if (tracing()) {
+        char note[120];
+        std::snprintf(note, sizeof note, "work bitmaps client %d %d copies %d %d %d %d %d", rect.right, rect.bottom,
+                      perBitmap[0], perBitmap[1], perBitmap[2], perBitmap[3], perBitmap[4]);
+        hook_note(note);
+    }
 
     plat::ReleaseDC(hwndParent, dc);
     for (plat::Bitmap* b : bitmaps) plat::DeleteBitmap(b);

@@ -2,6 +2,7 @@
 // written four times in four faces, with a font made for every line and a
 // character cell that grows from screen to screen.
 #include <algorithm>
+#include <cstdio>
 
 #include "plat/clock.h"
 #include "plat/uithread.h"
@@ -58,11 +59,13 @@ uint32_t DrawTFonts(void*) {
     const uint32_t start = plat::ClockMs();
     plat::Font* original = nullptr;  // the context's own font, never ours to delete
     plat::Font* last = nullptr;      // the font this thread made last
+    int screens = 0, passes = 0, lines = 0;  // the work done, for the trace
     for (int i = 0; i < 50; ++i) {
         const int red = vrand() % 255, green = vrand() % 255, blue = vrand() % 255;
         plat::SetTextColor(dc, plat::Color{static_cast<uint8_t>(red), static_cast<uint8_t>(green),
                                            static_cast<uint8_t>(blue)});
         for (int pass = 0; pass < 4; ++pass) {
+            ++passes;
             for (int line = nBegin; line < nEnd; ++line) {
                 plat::FontSpec request;
                 request.height = nYChar.load();
@@ -80,8 +83,10 @@ uint32_t DrawTFonts(void*) {
                     plat::DeleteFont(last);
                 last = font;
                 plat::TextOut(dc, (1 - nHPos) * nXChar.load(), (1 - nVPos + line) * nYChar.load(), kText);
+                ++lines;
             }
         }
+        ++screens;
         if (i == 8) hook_shot(2);
         nXChar.fetch_add(1);
         nYChar.fetch_add(1);
@@ -89,6 +94,12 @@ uint32_t DrawTFonts(void*) {
         nMaxWidth.store(40 * nXChar.load() + 18 * nCaps.load());
     }
     times.elapsed2 = static_cast<int32_t>(plat::ClockMs() - start);
+    if (tracing()) {
+        char note[120];
+        std::snprintf(note, sizeof note, "work fonts rows %d screens %d passes %d lines %d", nEnd - nBegin, screens,
+                      passes, lines);
+        hook_note(note);
+    }
     nXChar.store(savedX);
     nYChar.store(savedY);
     nCaps.store(savedCaps);

@@ -2,6 +2,7 @@
 // test 1; and, in stage 7, write the record and end the program.
 #include <cstdio>
 
+#include "plat/clock.h"
 #include "plat/error.h"
 #include "plat/msgbox.h"
 #include "plat/uithread.h"
@@ -10,7 +11,12 @@
 
 namespace {
 constexpr uint32_t kPipeDefaultWaitMs = 50;  // the pipe's default time-out
-}
+// How long a pipe that is busy, or not there yet, is tried again: a server
+// that turns a crowd of strangers away is busy for a moment.
+constexpr uint32_t kOpenRetryMs = 10000;
+
+bool worth_retrying(uint32_t err) { return err == plat::kErrPipeBusy || err == 2 /* not there */; }
+}  // namespace
 
 void encode_times(const TIMES& tm, unsigned char out[32]) {
     const int32_t v[8] = {tm.elapsed1, tm.elapsed2, tm.elapsed3, tm.elapsed4,
@@ -44,12 +50,16 @@ uint32_t PipeThread(void*) {
     // This thread starts while the frame is still making its windows and the
     // figure threads; its boxes and the release of test 1 need them.
     plat::WaitUntil([] { return frame_ready.load() != 0; }, plat::kInfinite, 10);
+    const uint32_t start = plat::ClockMs();
     while (hPipeRead == nullptr && !bTerminate.load()) {
         plat::WaitPipe(name, kPipeDefaultWaitMs);
         hPipeRead = plat::OpenPipe(name);
-        if (hPipeRead == nullptr && plat::GetLastError() != plat::kErrPipeBusy) {
+        if (hPipeRead == nullptr &&
+            (!worth_retrying(plat::GetLastError()) || plat::ClockMs() - start >= kOpenRetryMs)) {
             plat::MessageBox(hwndParent, "Could not open file for read", "Exception", plat::Icon::Stop);
             bTerminate.store(1);
+        } else if (hPipeRead == nullptr) {
+            plat::Sleep(10);
         }
     }
     while (!bTerminate.load() && hPipeRead != nullptr) DoRead();

@@ -345,6 +345,8 @@ int InitializeApp() {
 }
 
 int vistrope_main(int argc, char** argv) {
+    // A quobrix that is killed takes its vistrope with it.
+    plat::EndWithParent();
     plat::AppOptions options;
     if (!plat::InitApp(argc, argv, options)) return 0;
     read_hooks();

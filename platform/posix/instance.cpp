@@ -1,6 +1,6 @@
-// The user's private runtime directory, the start-up lock (a lock file held
-// with flock) and single-instance support (a Unix-domain socket that a later
-// copy connects to).
+// The start-up lock (a lock file held with flock) and single-instance support
+// (a Unix-domain socket that a later copy connects to), both in the private
+// runtime directory and reached through its checked descriptor.
 #include "plat/instance.h"
 
 #include <fcntl.h>
@@ -22,56 +22,22 @@
 #include "plat/error.h"
 #include "plat/uithread.h"
 
+#include "cleanup.h"
 #include "file_safe.h"
+#include "runtime_dir.h"
 
 namespace plat {
 using plat::posix::FileSafe;
-
-namespace {
-
-// A directory only this user can enter: a real directory (not a symlink),
-// owned by the user, mode 0700.
-bool IsPrivateDir(const std::string& path, bool followLink) {
-    struct stat st;
-    int rc = followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
-    return rc == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700;
-}
-
-}  // namespace
-
-std::string RuntimeDir() {
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/') {
-        if (IsPrivateDir(xdg, true)) return xdg;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    // Every copy walks the same names and takes the first one that is (or
-    // becomes) this user's private directory, so a name planted by someone
-    // else is skipped by all copies alike.
-    std::string stem = base + "/quobrix-" + std::to_string(getuid());
-    for (int i = 0; i < 8; ++i) {
-        std::string dir = i == 0 ? stem : stem + "-" + std::to_string(i);
-        if (mkdir(dir.c_str(), 0700) == 0) {
-            chmod(dir.c_str(), 0700);  // the umask may have taken bits off
-        } else if (errno != EEXIST) {
-            continue;
-        }
-        if (IsPrivateDir(dir, false)) return dir;
-    }
-    SetLastError(EACCES);
-    return std::string();
-}
 
 struct StartupLock {
     int fd = -1;
 };
 
 StartupLock* AcquireStartupLock(const std::string& name, uint32_t timeoutMs) {
-    std::string dir = RuntimeDir();
-    if (dir.empty()) return nullptr;
-    std::string path = dir + "/" + FileSafe(name) + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int dirfd = posix::OpenRuntimeDir(nullptr);
+    if (dirfd < 0) return nullptr;
+    int fd = openat(dirfd, (FileSafe(name) + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    close(dirfd);
     if (fd < 0) {
         SetLastErrorFromErrno();
         return nullptr;
@@ -105,33 +71,18 @@ namespace {
 
 constexpr int kAnswerMs = 2000;  // how long either side waits for the other's byte
 
-// The socket's file, and the name that bind and connect use for it: its path,
-// or, when that is longer than a socket address holds (a deep runtime
-// directory), the same file reached through an open descriptor of its
-// directory.
+// The socket's file and the address that bind and connect use for it: the
+// file reached through an open descriptor of the checked runtime directory,
+// so that it fits a socket address however deep that directory lies.
 class SocketName {
 public:
     explicit SocketName(const std::string& name) {
-        std::string dir = RuntimeDir();
-        if (dir.empty()) return;
-        file_ = dir + "/" + FileSafe(name) + ".sock";
-        std::string use = file_;
-        if (use.size() >= sizeof addr_.sun_path) {
-            dirfd_ = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (dirfd_ < 0) {
-                SetLastErrorFromErrno();
-                file_.clear();
-                return;
-            }
-            use = "/proc/self/fd/" + std::to_string(dirfd_) + "/" + FileSafe(name) + ".sock";
-            if (use.size() >= sizeof addr_.sun_path) {
-                SetLastError(ENAMETOOLONG);
-                file_.clear();
-                return;
-            }
-        }
-        addr_.sun_family = AF_UNIX;
-        std::memcpy(addr_.sun_path, use.c_str(), use.size() + 1);
+        std::string dir;
+        dirfd_ = posix::OpenRuntimeDir(&dir);
+        if (dirfd_ < 0) return;
+        leaf_ = FileSafe(name) + ".sock";
+        if (!posix::AddressInDir(dirfd_, leaf_, &addr_)) return;
+        file_ = dir + "/" + leaf_;
     }
     ~SocketName() {
         if (dirfd_ >= 0) close(dirfd_);
@@ -141,11 +92,13 @@ public:
 
     bool ok() const { return !file_.empty(); }
     const std::string& file() const { return file_; }
+    int dir() const { return dirfd_; }
+    const std::string& leaf() const { return leaf_; }
     const sockaddr* address() const { return reinterpret_cast<const sockaddr*>(&addr_); }
     socklen_t length() const { return sizeof addr_; }
 
 private:
-    std::string file_;
+    std::string file_, leaf_;
     sockaddr_un addr_{};
     int dirfd_ = -1;
 };
@@ -165,7 +118,7 @@ bool WaitReadable(int fd, int ms) {
     return rc > 0;
 }
 
-// A connected socket to a live listener at `path`, or -1: nobody listens (no
+// A connected socket to a live listener of `name`, or -1: nobody listens (no
 // file, or a stale file left by a copy that crashed), or with `*busy` a live
 // listener whose queue is full. Non-blocking, so a hung first copy cannot
 // hang this one.
@@ -186,7 +139,8 @@ struct Listener {
     int fd = -1;
     int wake[2] = {-1, -1};  // a byte on wake[1] ends the listener thread
     std::thread thread;
-    std::string path;
+    int dirfd = -1;    // the runtime directory the socket was made in
+    std::string leaf;  // the socket's name there
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -229,9 +183,13 @@ void StopLocked(Listener& l) {
     close(l.wake[1]);
     l.fd = l.wake[0] = l.wake[1] = -1;
     // Remove the file only while it is still the one this copy made.
+    posix::ForgetSocketFile(l.dirfd, l.leaf.c_str());
     struct stat st;
-    if (lstat(l.path.c_str(), &st) == 0 && st.st_dev == l.dev && st.st_ino == l.ino) unlink(l.path.c_str());
-    l.path.clear();
+    if (fstatat(l.dirfd, l.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == l.dev && st.st_ino == l.ino)
+        unlinkat(l.dirfd, l.leaf.c_str(), 0);
+    close(l.dirfd);
+    l.dirfd = -1;
+    l.leaf.clear();
 }
 
 }  // namespace
@@ -262,7 +220,8 @@ bool ListenForLaterInstances(const std::string& name, void (*bringForward)()) {
     StopLocked(l);
     SocketName socketName(name);
     if (!socketName.ok()) return false;
-    const std::string& path = socketName.file();
+    const int dirfd = socketName.dir();
+    const char* leaf = socketName.leaf().c_str();
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         SetLastErrorFromErrno();
@@ -277,9 +236,9 @@ bool ListenForLaterInstances(const std::string& name, void (*bringForward)()) {
         if (probe >= 0 || busy) {
             if (probe >= 0) close(probe);  // another copy is listening
             errno = EADDRINUSE;
-        } else if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+        } else if (fstatat(dirfd, leaf, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode)) {
             // Left behind by a copy that ended without cleaning up.
-            unlink(path.c_str());
+            unlinkat(dirfd, leaf, 0);
             bound = bindIt();
         } else {
             errno = EADDRINUSE;
@@ -291,14 +250,19 @@ bool ListenForLaterInstances(const std::string& name, void (*bringForward)()) {
         return false;
     }
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || pipe2(l.wake, O_CLOEXEC) != 0) {
+    int keptDir = -1;
+    if (fstatat(dirfd, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0 || (keptDir = fcntl(dirfd, F_DUPFD_CLOEXEC, 0)) < 0 ||
+        pipe2(l.wake, O_CLOEXEC) != 0) {
         SetLastErrorFromErrno();
+        if (keptDir >= 0) close(keptDir);
         close(fd);
-        unlink(path.c_str());
+        unlinkat(dirfd, leaf, 0);
         return false;
     }
     l.fd = fd;
-    l.path = path;
+    l.dirfd = keptDir;
+    l.leaf = socketName.leaf();
+    posix::RememberSocketFile(keptDir, l.leaf.c_str());
     l.dev = st.st_dev;
     l.ino = st.st_ino;
     l.thread = std::thread(Serve, fd, l.wake[0], bringForward);

@@ -16,16 +16,21 @@ LocalTime GetLocalTime() {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (g_override) return *g_override;
     }
+    tzset();  // a changed TZ counts from the next call
     time_t now = time(nullptr);
-    struct tm tm {};
-    localtime_r(&now, &tm);
+    tm parts{};
+    localtime_r(&now, &parts);
     LocalTime t;
-    t.year = tm.tm_year + 1900;
-    t.month = tm.tm_mon + 1;
-    t.day = tm.tm_mday;
-    t.hour = tm.tm_hour;
-    t.minute = tm.tm_min;
-    t.second = tm.tm_sec;
+    t.year = parts.tm_year + 1900;
+    t.month = parts.tm_mon + 1;
+    t.day = parts.tm_mday;
+    t.weekday = parts.tm_wday;
+    t.hour = parts.tm_hour;
+    t.minute = parts.tm_min;
+    t.second = parts.tm_sec;
+    t.daylight = parts.tm_isdst > 0;
+    // localtime_r names the zone of the time it converted, standard or daylight.
+    t.zone = parts.tm_zone != nullptr ? parts.tm_zone : tzname[t.daylight ? 1 : 0];
     return t;
 }
 

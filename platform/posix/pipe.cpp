@@ -3,7 +3,10 @@
 // server is told "busy", a socket file without a lock holder is stale. The
 // server listens only while it has no client, with room for one waiting
 // connection, so a second client is refused and, since the lock is held,
-// told "busy" as on the old platform.
+// told "busy" as on the old platform. Strangers (clients of another user)
+// are turned away without the listening socket ever going away. Every name
+// is reached through the checked runtime directory's descriptor, so the
+// directory may lie at any depth.
 #include "plat/pipe.h"
 
 #include <fcntl.h>
@@ -30,7 +33,9 @@
 #include "plat/thread.h"
 #include "plat/uithread.h"
 
+#include "cleanup.h"
 #include "file_safe.h"
+#include "runtime_dir.h"
 
 namespace plat {
 
@@ -39,7 +44,9 @@ struct Pipe {
     int fd = -1;        // the connection
     int listenFd = -1;  // server: listening while it has no client
     int lockFd = -1;    // server: held for its whole life
-    std::string path;
+    int dirfd = -1;     // server: the runtime directory it serves in
+    std::string leaf;   // server: the socket's name there
+    sockaddr_un addr{};
 };
 
 using plat::posix::FileSafe;
@@ -50,11 +57,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kGraceMs = 2000;  // for the rest of a message once it began
 
-sockaddr_un Address(const std::string& path) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return addr;
+constexpr size_t kLockSuffix = 5;  // ".lock"
+
+// The socket file's name for the pipe `name`: its last component, file-safe.
+std::string Leaf(const std::string& name) {
+    size_t cut = name.find_last_of("\\/");
+    return FileSafe(cut == std::string::npos ? name : name.substr(cut + 1));
+}
+
+// The runtime directory, open, and the address of `leaf` in it (with room
+// for the lock file's name too). -1 on failure.
+int OpenDirAndAddress(const std::string& leaf, sockaddr_un* addr, std::string* dir) {
+    int dirfd = posix::OpenRuntimeDir(dir);
+    if (dirfd < 0) return -1;
+    if (!posix::AddressInDir(dirfd, leaf, addr, kLockSuffix)) {
+        close(dirfd);
+        return -1;
+    }
+    return dirfd;
 }
 
 bool PeerIsUs(int fd) {
@@ -91,13 +111,13 @@ bool StartListening(Pipe* p) {
         SetLastErrorFromErrno();
         return false;
     }
-    unlink(p->path.c_str());  // ours or stale: we hold the lock
-    sockaddr_un addr = Address(p->path);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || chmod(p->path.c_str(), 0600) != 0 ||
-        listen(fd, 0) != 0) {
+    const char* leaf = p->leaf.c_str();
+    unlinkat(p->dirfd, leaf, 0);  // ours or stale: we hold the lock
+    if (bind(fd, reinterpret_cast<sockaddr*>(&p->addr), sizeof p->addr) != 0 ||
+        fchmodat(p->dirfd, leaf, 0600, 0) != 0 || listen(fd, 0) != 0) {
         SetLastErrorFromErrno();
         close(fd);
-        unlink(p->path.c_str());
+        unlinkat(p->dirfd, leaf, 0);
         return false;
     }
     p->listenFd = fd;
@@ -109,9 +129,9 @@ void StopListening(Pipe* p) {
     p->listenFd = -1;
 }
 
-// A server holds the lock of `path`.
-bool ServerAlive(const std::string& path) {
-    int fd = open((path + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// A server holds the lock of `leaf` in the directory `dirfd`.
+bool ServerAlive(int dirfd, const std::string& leaf) {
+    int fd = openat(dirfd, (leaf + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd);
@@ -121,53 +141,37 @@ bool ServerAlive(const std::string& path) {
 }  // namespace
 
 std::string PipePath(const std::string& name) {
-    size_t cut = name.find_last_of("\\/");
-    std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
-    std::string dir = RuntimeDir();
-    if (dir.empty()) return dir;
-    std::string path = dir + "/" + FileSafe(last);
-    // Room for the lock file's name too.
-    if (path.size() + 5 >= sizeof(sockaddr_un{}.sun_path)) {
-        SetLastError(ENAMETOOLONG);
-        return std::string();
-    }
-    return path;
+    const std::string leaf = Leaf(name);
+    sockaddr_un addr;
+    std::string dir;
+    int dirfd = OpenDirAndAddress(leaf, &addr, &dir);
+    if (dirfd < 0) return std::string();
+    close(dirfd);
+    return dir + "/" + leaf;
 }
 
 Pipe* CreatePipeServer(const std::string& name) {
-    std::string path = PipePath(name);
-    if (path.empty()) return nullptr;
-    int lockFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0) {
-        SetLastErrorFromErrno();
-        return nullptr;
-    }
-    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            SetLastError(kErrPipeBusy);
-        else
-            SetLastErrorFromErrno();
-        close(lockFd);
-        return nullptr;
-    }
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
-        // Not a socket we could have left: leave it alone.
-        SetLastError(EEXIST);
-        close(lockFd);
-        return nullptr;
-    }
     Pipe* p = new Pipe;
     p->server = true;
-    p->lockFd = lockFd;
-    p->path = path;
-    if (!StartListening(p)) {
-        uint32_t err = GetLastError();
-        close(lockFd);
+    p->leaf = Leaf(name);
+    p->dirfd = OpenDirAndAddress(p->leaf, &p->addr, nullptr);
+    auto fail = [p](uint32_t err) -> Pipe* {
+        if (p->lockFd >= 0) close(p->lockFd);
+        if (p->dirfd >= 0) close(p->dirfd);
         delete p;
         SetLastError(err);
         return nullptr;
-    }
+    };
+    if (p->dirfd < 0) return fail(GetLastError());
+    p->lockFd = openat(p->dirfd, (p->leaf + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (p->lockFd < 0) return fail(static_cast<uint32_t>(errno));
+    if (flock(p->lockFd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno == EWOULDBLOCK ? kErrPipeBusy : static_cast<uint32_t>(errno));
+    struct stat st;
+    if (fstatat(p->dirfd, p->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISSOCK(st.st_mode))
+        return fail(EEXIST);  // not a socket we could have left: leave it alone
+    if (!StartListening(p)) return fail(GetLastError());
+    posix::RememberSocketFile(p->dirfd, p->leaf.c_str());
     return p;
 }
 
@@ -184,15 +188,15 @@ bool ConnectPipe(Pipe* p, Process* watch, uint32_t timeoutMs) {
     for (;;) {
         int fd = accept4(p->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
+            if (!PeerIsUs(fd)) {
+                // Another user's client: turned away, the name stays served.
+                close(fd);
+                continue;
+            }
             // One client at a time: later ones are refused until Disconnect.
             StopListening(p);
-            if (PeerIsUs(fd)) {
-                p->fd = fd;
-                return true;
-            }
-            close(fd);  // another user's client: serve the name again
-            if (!StartListening(p)) return false;
-            continue;
+            p->fd = fd;
+            return true;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -254,39 +258,48 @@ bool DisconnectPipe(Pipe* p) {
 }
 
 bool WaitPipe(const std::string& name, uint32_t timeoutMs) {
-    std::string path = PipePath(name);
-    if (path.empty()) return false;
+    const std::string leaf = Leaf(name);
+    sockaddr_un addr;
+    int dirfd = OpenDirAndAddress(leaf, &addr, nullptr);
+    if (dirfd < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
-        if (timeoutMs != kInfinite && Clock::now() >= deadline) {
+        if (fstatat(dirfd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode)) {
+            close(dirfd);
+            return true;
+        }
+        if ((timeoutMs != kInfinite && Clock::now() >= deadline) || !plat::Sleep(10)) {
+            close(dirfd);
             SetLastError(ETIMEDOUT);
             return false;
         }
-        if (!plat::Sleep(10)) return false;
     }
 }
 
 Pipe* OpenPipe(const std::string& name) {
-    std::string path = PipePath(name);
-    if (path.empty()) return nullptr;
+    const std::string leaf = Leaf(name);
+    sockaddr_un addr;
+    int dirfd = OpenDirAndAddress(leaf, &addr, nullptr);
+    if (dirfd < 0) return nullptr;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         SetLastErrorFromErrno();
+        close(dirfd);
         return nullptr;
     }
-    sockaddr_un addr = Address(path);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         int err = errno;
         close(fd);
         if (err == EAGAIN || err == ECONNREFUSED)
             // No listener: the server is busy with a client, or gone.
-            SetLastError(ServerAlive(path) ? kErrPipeBusy : static_cast<uint32_t>(ENOENT));
+            SetLastError(ServerAlive(dirfd, leaf) ? kErrPipeBusy : static_cast<uint32_t>(ENOENT));
         else
             SetLastError(static_cast<uint32_t>(err));
+        close(dirfd);
         return nullptr;
     }
+    close(dirfd);
     if (!PeerIsUs(fd)) {
         close(fd);
         SetLastError(EACCES);
@@ -294,7 +307,6 @@ Pipe* OpenPipe(const std::string& name) {
     }
     Pipe* p = new Pipe;
     p->fd = fd;
-    p->path = path;
     return p;
 }
 
@@ -382,20 +394,26 @@ void ClosePipe(Pipe* p) {
     if (p->fd >= 0) close(p->fd);
     if (p->server) {
         StopListening(p);
-        unlink(p->path.c_str());
+        posix::ForgetSocketFile(p->dirfd, p->leaf.c_str());
+        unlinkat(p->dirfd, p->leaf.c_str(), 0);
         // The lock file stays: removing it while another server may be
         // opening it would let two servers believe they hold the lock.
         close(p->lockFd);
+        close(p->dirfd);
     }
     delete p;
 }
 
 int ConnectAsOtherUserForTests(const std::string& name, uint32_t uid, uint32_t timeoutMs) {
-    std::string path = PipePath(name);
-    if (path.empty() || geteuid() != 0) return -1;
-    sockaddr_un addr = Address(path);
+    if (geteuid() != 0) return -1;
+    sockaddr_un addr;
+    int dirfd = OpenDirAndAddress(Leaf(name), &addr, nullptr);
+    if (dirfd < 0) return -1;
     pid_t pid = fork();
-    if (pid < 0) return -1;
+    if (pid < 0) {
+        close(dirfd);
+        return -1;
+    }
     if (pid == 0) {
         // The peer credentials record the effective user at connect time;
         // the file-system user stays root so the private directory can be
@@ -410,6 +428,7 @@ int ConnectAsOtherUserForTests(const std::string& name, uint32_t uid, uint32_t t
         ssize_t r = recv(fd, &byte, 1, 0);
         _exit(r > 0 ? 0 : 1);
     }
+    close(dirfd);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -3,6 +3,7 @@
 #include "plat/process.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <spawn.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -20,6 +23,8 @@
 
 #include "plat/error.h"
 #include "plat/uithread.h"
+
+#include "cleanup.h"
 
 extern char** environ;
 
@@ -100,6 +105,7 @@ Process* SpawnProcess(const std::string& path, const std::vector<std::string>& a
     Process* p = new Process;
     p->pid = pid;
     p->pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    posix::RememberChild(pid, p->pidfd);
     return p;
 }
 
@@ -159,11 +165,120 @@ void CloseProcess(Process* p) {
         KillProcess(p);
         Reap(p, true);
     }
+    posix::ForgetChild(p->pid);
     if (p->pidfd >= 0) close(p->pidfd);
     delete p;
 }
 
 int ProcessId(Process* p) { return p ? static_cast<int>(p->pid) : 0; }
+
+// ---- what a termination signal cleans up ----------------------------------
+
+namespace posix {
+namespace {
+
+struct ChildSlot {
+    std::atomic<pid_t> pid{0};
+    std::atomic<int> pidfd{-1};
+};
+ChildSlot g_children[16];
+
+// state: 0 free, 1 being filled or emptied, 2 in use.
+struct FileSlot {
+    std::atomic<int> state{0};
+    int dirfd = -1;
+    char leaf[96] = "";
+};
+FileSlot g_files[8];
+
+void OnTerminationSignal(int sig) {
+    const int saved = errno;
+    for (ChildSlot& c : g_children) {
+        pid_t pid = c.pid.load();
+        if (pid <= 0) continue;
+        int pidfd = c.pidfd.load();
+        // A pidfd cannot reach a process that took over a reused number.
+        if (pidfd >= 0)
+            syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+        else
+            kill(pid, SIGKILL);
+    }
+    for (FileSlot& f : g_files)
+        if (f.state.load() == 2) unlinkat(f.dirfd, f.leaf, 0);
+    errno = saved;
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+void RememberChild(pid_t pid, int pidfd) {
+    for (ChildSlot& c : g_children) {
+        pid_t none = 0;
+        if (c.pid.compare_exchange_strong(none, -1)) {
+            c.pidfd.store(pidfd);
+            c.pid.store(pid);
+            return;
+        }
+    }
+}
+
+void ForgetChild(pid_t pid) {
+    for (ChildSlot& c : g_children) {
+        pid_t mine = pid;
+        if (c.pid.compare_exchange_strong(mine, -1)) {
+            c.pidfd.store(-1);
+            c.pid.store(0);
+            return;
+        }
+    }
+}
+
+void RememberSocketFile(int dirfd, const char* leaf) {
+    if (std::strlen(leaf) >= sizeof g_files[0].leaf) return;
+    for (FileSlot& f : g_files) {
+        int none = 0;
+        if (f.state.compare_exchange_strong(none, 1)) {
+            f.dirfd = dirfd;
+            std::strcpy(f.leaf, leaf);
+            f.state.store(2);
+            return;
+        }
+    }
+}
+
+void ForgetSocketFile(int dirfd, const char* leaf) {
+    for (FileSlot& f : g_files) {
+        if (f.state.load() != 2 || f.dirfd != dirfd || std::strcmp(f.leaf, leaf) != 0) continue;
+        int used = 2;
+        if (f.state.compare_exchange_strong(used, 1)) {
+            f.dirfd = -1;
+            f.leaf[0] = '\0';
+            f.state.store(0);
+            return;
+        }
+    }
+}
+
+}  // namespace posix
+
+void InstallTerminationCleanup() {
+    struct sigaction sa {};
+    sa.sa_handler = posix::OnTerminationSignal;
+    sigfillset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+bool EndWithParent() {
+    const pid_t parent = getppid();
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    // A parent that died before the call sent nothing: look once.
+    if (getppid() != parent) raise(SIGKILL);
+    return true;
+}
 
 void ExitProcess(int status) {
     std::cout.flush();

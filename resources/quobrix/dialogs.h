@@ -14,3 +14,11 @@ enum PreferencesId {
 // "ABORTDLG": the cancel dialog of a print job.
 extern const plat::DialogResource kAbortDialog;
 enum AbortDialogId { IDC_ABORT_DOCUMENT = 99 };
+
+// "MAILDLG": the addresses, the subject and the message text of a mail.
+extern const plat::DialogResource kMailDialog;
+
+// Control ids of the mail dialog (OK, Cancel and Help as above).
+enum MailDialogId {
+    IDC_MAIL_TO = 10, IDC_MAIL_FROM = 11, IDC_MAIL_CC = 12, IDC_MAIL_TEXT = 13, IDC_MAIL_SUBJECT = 14,
+};

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Two real copies of the window program: the second finds the first, asks it
-# to come forward and ends at once; the first goes on running.
+# to come forward and ends at once; the first goes on running, and a
+# termination signal leaves no socket behind. Without a private runtime
+# directory the program says so and exits 1.
 set -uo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -23,3 +25,19 @@ ms=$(( ($(date +%s%N) - start) / 1000000 ))
 [ $ms -lt 10000 ] || { echo "second copy took $ms ms"; exit 1; }
 kill -0 "$first" 2>/dev/null || { echo "first copy ended"; exit 1; }
 echo "second copy ended after $ms ms; first copy still running"
+
+kill -TERM "$first"; wait "$first"; rc=$?
+[ $rc -eq 143 ] || { echo "first copy ended with $rc after SIGTERM"; exit 1; }
+[ -z "$(find "$work/run" -type s)" ] || { echo "a socket was left behind:"; find "$work/run" -type s; exit 1; }
+
+# No private directory to be had: HOME is no directory and nothing else is set.
+unset XDG_RUNTIME_DIR XDG_CACHE_HOME
+HOME=/dev/null timeout 20 "$bin" --batch --tests cpu >"$work/nodir.out" 2>"$work/nodir.err"; rc=$?
+[ $rc -eq 1 ] || { echo "without a runtime directory: exit $rc"; cat "$work/nodir.err"; exit 1; }
+grep -qx "Operation Failed: No private runtime directory can be had: Not a directory" "$work/nodir.err" ||
+  { echo "unexpected message:"; cat "$work/nodir.err"; exit 1; }
+[ ! -s "$work/nodir.out" ] || { echo "a run started anyway"; exit 1; }
+# The window program shows the same box and waits for it, rather than end at once.
+HOME=/dev/null timeout 3 "$bin" >"$work/nodir-window.log" 2>&1; rc=$?
+[ $rc -eq 124 ] || { echo "window program without a runtime directory ended with $rc"; exit 1; }
+echo "no runtime directory: the box, exit 1"

@@ -1,12 +1,14 @@
 // The private runtime directory, the start-up lock and single instance,
 // with real second programs where a second copy is what is tested.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +47,7 @@ unsigned Mode(const fs::path& p) {
 class Environment : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
             const char* v = std::getenv(name);
             saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
         }
@@ -54,6 +56,9 @@ protected:
                    ("env-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(scratch_);
         fs::create_directories(scratch_);
+        // The fallback is never the real user's.
+        setenv("HOME", (scratch_ / "home").c_str(), 1);
+        unsetenv("XDG_CACHE_HOME");
     }
     void TearDown() override {
         for (auto& [name, value] : saved_) {
@@ -71,56 +76,101 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+std::string HostLeaf() {
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    std::string out = "quobrix-";
+    for (char c : std::string(host)) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.') ? c : '_';
+    return out;
+}
+
 TEST_F(Environment, RuntimeDirIsPrivateWhateverTheEnvironment) {
-    const std::string stem = "quobrix-" + std::to_string(getuid());
+    const bool root = geteuid() == 0;
     enum Xdg { Private, Open, Unset, Relative };
-    enum Plant { Nothing, SymlinkToOurs, File };
+    enum Cache { CacheVar, HomeDotCache, CacheOpenToOthers, CacheOfAnotherUser, NoHome };
+    enum Plant { Nothing, SymlinkToOurs, OurDirOpen, TmpNamesOfAnotherUser };
+    enum Expect { TheXdgDir, TheFallback, None };
     struct Case {
         const char* what;
         Xdg xdg;
+        Cache cache;
         Plant plant;
-        const char* expectedName;  // under the private TMPDIR; nullptr: the XDG dir
+        Expect expect;
     };
     const Case cases[] = {
-        {"usable XDG_RUNTIME_DIR", Private, Nothing, nullptr},
-        {"XDG_RUNTIME_DIR open to others", Open, Nothing, ""},
-        {"no XDG_RUNTIME_DIR", Unset, Nothing, ""},
-        {"relative XDG_RUNTIME_DIR", Relative, Nothing, ""},
-        {"symlink planted on the name", Unset, SymlinkToOurs, "-1"},
-        {"file planted on the name", Unset, File, "-1"},
+        {"usable XDG_RUNTIME_DIR", Private, CacheVar, Nothing, TheXdgDir},
+        {"XDG_RUNTIME_DIR open to others", Open, CacheVar, Nothing, TheFallback},
+        {"no XDG_RUNTIME_DIR", Unset, CacheVar, Nothing, TheFallback},
+        {"relative XDG_RUNTIME_DIR", Relative, CacheVar, Nothing, TheFallback},
+        {"no XDG_CACHE_HOME: ~/.cache", Unset, HomeDotCache, Nothing, TheFallback},
+        {"the old /tmp names planted by another user", Unset, HomeDotCache, TmpNamesOfAnotherUser, TheFallback},
+        {"cache directory others can write", Unset, CacheOpenToOthers, Nothing, None},
+        {"cache directory of another user", Unset, CacheOfAnotherUser, Nothing, None},
+        {"symlink on our name", Unset, CacheVar, SymlinkToOurs, None},
+        {"our name open to others", Unset, CacheVar, OurDirOpen, None},
+        {"no home to be had", Unset, NoHome, Nothing, None},
     };
     int n = 0;
     for (const Case& c : cases) {
-        fs::path root = scratch_ / std::to_string(n++);
-        fs::path tmp = root / "tmp", xdg = root / "xdg", target = root / "target";
-        fs::create_directories(tmp);
-        fs::create_directories(xdg);
-        fs::create_directories(target);
+        SCOPED_TRACE(c.what);
+        if (c.cache == CacheOfAnotherUser && !root) continue;  // needs chown
+        fs::path root_dir = scratch_ / std::to_string(n++);
+        fs::path tmp = root_dir / "tmp", xdg = root_dir / "xdg", target = root_dir / "target";
+        fs::path home = root_dir / "home", cache = root_dir / "cache";
+        for (const fs::path& d : {tmp, xdg, target, home, cache}) fs::create_directories(d);
         chmod(xdg.c_str(), c.xdg == Open ? 0755 : 0700);
         chmod(target.c_str(), 0700);
+        chmod(cache.c_str(), c.cache == CacheOpenToOthers ? 0777 : 0755);
+        if (c.cache == CacheOfAnotherUser) {
+            ASSERT_EQ(chown(cache.c_str(), 65534, 65534), 0);
+        }
         setenv("TMPDIR", tmp.c_str(), 1);
+        setenv("HOME", c.cache == NoHome ? "/dev/null" : home.c_str(), 1);
+        if (c.cache == HomeDotCache || c.cache == NoHome)
+            unsetenv("XDG_CACHE_HOME");
+        else
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         if (c.xdg == Unset)
             unsetenv("XDG_RUNTIME_DIR");
         else
             setenv("XDG_RUNTIME_DIR", c.xdg == Relative ? "xdg" : xdg.c_str(), 1);
-        if (c.plant == SymlinkToOurs) fs::create_directory_symlink(target, tmp / stem);
-        if (c.plant == File) std::ofstream(tmp / stem) << "x";
+        const fs::path fallback = (c.cache == HomeDotCache ? home / ".cache" : cache) / HostLeaf();
+        if (c.plant == SymlinkToOurs) fs::create_directory_symlink(target, fallback);
+        if (c.plant == OurDirOpen) {
+            fs::create_directory(fallback);
+            chmod(fallback.c_str(), 0755);
+        }
+        if (c.plant == TmpNamesOfAnotherUser) {
+            const std::string stem = (tmp / ("quobrix-" + std::to_string(getuid()))).string();
+            for (int i = 0; i < 8; ++i) {
+                std::string dir = i == 0 ? stem : stem + "-" + std::to_string(i);
+                fs::create_directory(dir);
+                if (root) {
+                    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+                }
+            }
+        }
 
         fs::path got = plat::RuntimeDir();
-        fs::path expected = c.expectedName ? tmp / (stem + c.expectedName) : xdg;
-        EXPECT_EQ(got, expected) << c.what;
-        EXPECT_EQ(Mode(got), 0700u) << c.what;
-        EXPECT_EQ(plat::RuntimeDir(), got) << c.what << ": the same directory every time";
-        EXPECT_TRUE(fs::is_empty(target)) << c.what;
-        if (c.plant == SymlinkToOurs) {
-            EXPECT_TRUE(fs::is_symlink(tmp / stem)) << c.what;
+        switch (c.expect) {
+            case TheXdgDir: EXPECT_EQ(got, xdg); break;
+            case TheFallback: EXPECT_EQ(got, fallback); break;
+            case None: EXPECT_EQ(got, fs::path()); break;
         }
+        if (c.expect != None) {
+            EXPECT_EQ(Mode(got), 0700u);
+            EXPECT_EQ(plat::RuntimeDir(), got) << "the same directory every time";
+        }
+        if (c.cache == HomeDotCache) {
+            EXPECT_EQ(Mode(home / ".cache"), 0700u) << "a cache directory we make is private";
+        }
+        EXPECT_TRUE(fs::is_empty(target));
     }
 }
 
 TEST_F(Environment, RuntimeDirUnderARestrictiveUmask) {
     unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", scratch_.c_str(), 1);
+    setenv("XDG_CACHE_HOME", scratch_.c_str(), 1);
     mode_t old = umask(0377);
     fs::path got = plat::RuntimeDir();
     umask(old);
@@ -166,15 +216,19 @@ void BringForward() {
 
 std::string SocketFile(const std::string& name) { return plat::RuntimeDir() + "/" + name + ".sock"; }
 
-// A bare connection, which asks nothing: tells when a listener is up.
+// A bare connection, which asks nothing: tells when a listener is up. Made
+// through the directory's descriptor, as the runtime directory may be deeper
+// than a socket address holds.
 bool Listening(const std::string& name) {
+    int dirfd = open(plat::RuntimeDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::string path = SocketFile(name);
+    std::string path = "/proc/self/fd/" + std::to_string(dirfd) + "/" + name + ".sock";
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     close(fd);
+    close(dirfd);
     return ok;
 }
 

@@ -11,8 +11,13 @@
 //   foreign     first a client of another user tries, then the good run
 //   busy        a second client tries while this one is connected, then good
 //   serve_crash serves the pipe and dies, leaving a stale socket file
+//   stop        reads the command word and stops itself (SIGSTOP)
+//   stop_early  stops itself before it connects
+//   slow        pauses 2 s before it connects and 2 s more before its
+//               full record
 // The record's rectcount1 is 4800 + the command word received; rectcount2
 // carries what the foreign or busy check saw.
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +60,8 @@ int main() {
         return 0;
     }
     if (mode == "crash") std::abort();
+    if (mode == "stop_early") raise(SIGSTOP);
+    if (mode == "slow") plat::Sleep(2000);
     if (mode == "serve_crash") {
         if (!plat::CreatePipeServer(kPipe)) return 3;
         std::abort();
@@ -79,6 +86,8 @@ int main() {
         plat::ClosePipe(second);
     }
     int32_t command = static_cast<int32_t>(word[0] | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24);
+    if (mode == "stop") raise(SIGSTOP);
+    if (mode == "slow") plat::Sleep(2000);
     if (mode == "close") {
         plat::ClosePipe(p);
         return 0;

@@ -2,6 +2,10 @@
 // busy clients, and the error numbers of reads and writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -90,6 +94,36 @@ TEST(Pipe, ReadsAndWritesReportThePipeErrors) {
 
     EXPECT_FALSE(plat::WritePipe(nullptr, "x", 1, nullptr));
     EXPECT_EQ(plat::GetLastError(), 9u /* bad handle */);
+}
+
+// Clients of another user flooding the server are turned away while the
+// socket file stays where a client of ours looks for it all the time; ours
+// is then served.
+TEST(Pipe, AFloodOfStrangersNeverTakesTheNameAway) {
+    if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
+    plat::Pipe* server = plat::CreatePipeServer(kPipe);
+    ASSERT_NE(server, nullptr);
+    const std::string path = plat::PipePath(kPipe);
+    std::atomic<bool> flooding{true}, connected{false};
+    std::atomic<int> refused{0}, absent{0};
+    std::thread serve([&] { connected = plat::ConnectPipe(server, nullptr, 60000); });
+    std::thread probe([&] {
+        struct stat st;
+        while (flooding)
+            if (lstat(path.c_str(), &st) != 0) ++absent;
+    });
+    for (int i = 0; i < 200; ++i)
+        if (plat::ConnectAsOtherUserForTests(kPipe, 65534, 5000) == 1) ++refused;
+    flooding = false;
+    probe.join();
+    EXPECT_EQ(refused.load(), 200);
+    EXPECT_EQ(absent.load(), 0) << "the socket file went away while strangers were turned away";
+    plat::Pipe* ours = plat::OpenPipe(kPipe);
+    EXPECT_NE(ours, nullptr);
+    serve.join();
+    EXPECT_TRUE(connected.load());
+    plat::ClosePipe(ours);
+    plat::ClosePipe(server);
 }
 
 TEST(Pipe, StaleSocketOfACrashedServerIsReplaced) {

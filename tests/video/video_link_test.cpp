@@ -130,6 +130,52 @@ TEST_F(VideoLink, ShortRecordFromAChildThatStaysIsBoundedAndTheChildEnded) {
     EXPECT_EQ(boxes[0].text, "Bad Read Handle!");
 }
 
+// A vistrope that hangs (stopped here) before it connects or while quobrix
+// waits for its record: the run ends within the bound, the child is ended
+// and the next run works.
+TEST_F(VideoLink, AStoppedChildEndsTheRunWithinTheBound) {
+    struct Row {
+        const char* mode;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"stop", "Bad Read Handle!"},
+        {"stop_early", plat::ErrorText(110 /* timed out */)},
+    };
+    set_video_stall_limit(3000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        const uint32_t start = plat::ClockMs();
+        std::vector<Box> boxes = run(row.mode);
+        const uint32_t took = plat::ClockMs() - start;
+        EXPECT_GE(took, 2900u) << "the bound counts from the last sign of progress";
+        EXPECT_LT(took, 15000u);
+        expect_zero_times();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, row.text);
+    }
+    // The bound is from the last progress, not from the start: a record that
+    // comes after more than the bound in all, with progress between, counts.
+    EXPECT_TRUE(run("slow").empty());
+    expect_full_record(0);
+    set_video_stall_limit(0);
+}
+
+// A runtime directory deeper than a socket address holds: both ends, in two
+// processes, still meet, and nothing is left behind.
+TEST_F(VideoLink, WorksInARuntimeDirOfAnyDepth) {
+    const std::string saved = plat::GetEnv("XDG_RUNTIME_DIR");
+    std::filesystem::path deep = std::filesystem::path(plat::GetEnv("QBX_TEST_DIR")) / std::string(100, 'd') /
+                                 std::string(100, 'e');
+    std::filesystem::create_directories(deep);
+    std::filesystem::permissions(deep, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    plat::SetEnv("XDG_RUNTIME_DIR", deep.string());
+    ASSERT_EQ(plat::PipePath(kPipe), deep.string() + "/qbxpipe");
+    EXPECT_TRUE(run("good").empty());
+    expect_full_record(0);
+    plat::SetEnv("XDG_RUNTIME_DIR", saved);
+}
+
 TEST_F(VideoLink, SecondClientIsToldBusy) {
     EXPECT_TRUE(run("busy").empty());
     expect_full_record(static_cast<int32_t>(plat::kErrPipeBusy));

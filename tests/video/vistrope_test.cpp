@@ -3,10 +3,13 @@
 // every stage, and a start by hand. vistrope's trace file tells what it
 // did; quobrix's side is the real video link or the layer's pipe.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +21,8 @@
 #include "plat/error.h"
 #include "plat/pipe.h"
 #include "plat/process.h"
+#include "plat/thread.h"
+#include "plat/uithread.h"
 #include "support/msgbox_recorder.h"
 #include "videolink/times.h"
 #include "videolink/vidtest.h"
@@ -38,6 +43,7 @@ struct Trace {
     std::vector<Stage> stages;
     std::vector<std::string> boxes;  // "caption: text"
     std::string newest;              // title of the last window of test 5
+    std::map<std::string, std::string> work;  // what a test counted it did, by test
 };
 
 std::string quoted(std::istringstream& in) {
@@ -70,6 +76,11 @@ Trace read_trace(const std::string& path) {
             t.boxes.push_back(caption + ": " + quoted(ls));
         } else if (word == "newest") {
             t.newest = quoted(ls);
+        } else if (word == "work") {
+            std::string test, rest;
+            ls >> test >> std::ws;
+            std::getline(ls, rest);
+            t.work[test] = rest;
         }
     }
     return t;
@@ -79,6 +90,29 @@ const char* const kTitles[7] = {"QUOBRIX Figure Drawing Test",    "QUOBRIX Figur
                                 "QUOBRIX Font Scrolling Test",    "QUOBRIX Line/Arc Drawing Test",
                                 "QUOBRIX BMP drawing Test",       "QUOBRIX Window Invocation Test",
                                 "QUOBRIX 3-D Render Test"};
+
+// Tests 2, 4 and 5 do a fixed amount of work whatever the machine: 50 screens
+// of 4 passes over the rows that fit; the tiles that cover the client area
+// plus 120, 3, 75, 120 and 3 copies; 100 windows made and destroyed with the
+// stack shown 1 + 2 + ... + 100 times each way.
+void expect_fixed_amounts_of_work(Trace& t) {
+    int rows = -1;
+    std::sscanf(t.work["fonts"].c_str(), "rows %d", &rows);
+    EXPECT_GT(rows, 0);
+    EXPECT_LE(rows, 79);
+    EXPECT_EQ(t.work["fonts"], "rows " + std::to_string(rows) + " screens 50 passes 200 lines " +
+                                   std::to_string(200 * rows));
+    int w = 0, h = 0;
+    std::sscanf(t.work["bitmaps"].c_str(), "client %d %d", &w, &h);
+    auto tiles = [&](int bw, int bh) { return ((w + bw - 1) / bw) * ((h + bh - 1) / bh); };
+    EXPECT_GE(w, 1000);
+    EXPECT_GE(h, 700);
+    std::ostringstream bitmaps;
+    bitmaps << "client " << w << " " << h << " copies " << tiles(33, 35) + 120 << " 3 " << tiles(123, 160) + 75
+            << " " << tiles(32, 32) + 120 << " 3";
+    EXPECT_EQ(t.work["bitmaps"], bitmaps.str());
+    EXPECT_EQ(t.work["windows"], "created 100 destroyed 100 shown 10100");
+}
 
 class Vistrope : public testing::Test {
 protected:
@@ -120,11 +154,7 @@ void expect_stages_in_order(const Trace& t, int last) {
 TEST_F(Vistrope, StandardRunGoesThroughTheTestsInOrderAndSendsItsRecord) {
     StartProcess();
     Trace t = read_trace(trace_);
-    ASSERT_GE(t.stages.size(), 7u);
-    const bool record = times.elapsed1 != 0;
-    // Without an X display no OpenGL context can be made: the 3-D test then
-    // ends the program in stage 6 and no record comes.
-    expect_stages_in_order(t, record ? 7 : 6);
+    expect_stages_in_order(t, 7);
     const Stage& last = t.stages.back();
     for (int i = 0; i < 5; ++i) EXPECT_GT(last.elapsed[i], 0) << "test " << i + 1;
     EXPECT_EQ(last.command, 0);
@@ -134,25 +164,24 @@ TEST_F(Vistrope, StandardRunGoesThroughTheTestsInOrderAndSendsItsRecord) {
     EXPECT_GE(t.stages[1].fewest, 600) << "the grid comes at the first threshold";
     EXPECT_GE(t.stages[2].fewest, 1200);
     EXPECT_EQ(t.newest, "Window #100");
-    auto boxes = qbxtest::TakeMessageBoxes();
-    if (record) {
-        // The record is what vistrope measured, field by field.
-        EXPECT_TRUE(boxes.empty());
-        EXPECT_TRUE(t.boxes.empty());
-        EXPECT_EQ(times.elapsed1, last.elapsed[0]);
-        EXPECT_EQ(times.elapsed2, last.elapsed[1]);
-        EXPECT_EQ(times.elapsed3, last.elapsed[2]);
-        EXPECT_EQ(times.elapsed4, last.elapsed[3]);
-        EXPECT_EQ(times.elapsed5, last.elapsed[4]);
-        EXPECT_EQ(times.elapsed6, last.elapsed[5]);
+    // The record is what vistrope measured, field by field.
+    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+    EXPECT_TRUE(t.boxes.empty());
+    EXPECT_EQ(times.elapsed1, last.elapsed[0]);
+    EXPECT_EQ(times.elapsed2, last.elapsed[1]);
+    EXPECT_EQ(times.elapsed3, last.elapsed[2]);
+    EXPECT_EQ(times.elapsed4, last.elapsed[3]);
+    EXPECT_EQ(times.elapsed5, last.elapsed[4]);
+    EXPECT_EQ(times.elapsed6, last.elapsed[5]);
+    EXPECT_EQ(times.rectcount1, last.rectcount1);
+    EXPECT_EQ(times.rectcount2, last.rectcount2);
+    // Without an X display no OpenGL context can be made: the 3-D test is
+    // then not measured.
+    if (plat::GetEnv("DISPLAY").empty())
+        EXPECT_EQ(times.elapsed6, 0);
+    else
         EXPECT_GT(times.elapsed6, 0);
-        EXPECT_EQ(times.rectcount1, last.rectcount1);
-        EXPECT_EQ(times.rectcount2, last.rectcount2);
-    } else {
-        EXPECT_TRUE(plat::GetEnv("DISPLAY").empty()) << "a display was there, yet no record came";
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Bad Read Handle!");
-    }
+    expect_fixed_amounts_of_work(t);
 }
 
 // The user closes vistrope's window in a stage: it ends at once, writes
@@ -261,6 +290,72 @@ TEST_F(Vistrope, ReadFailureStartsTheTestsAndAWriteToAGoneServerEndsQuietly) {
             EXPECT_TRUE(t.boxes.empty()) << "a broken pipe at the end shows nothing";
             expect_stages_in_order(t, 7);
         }
+    }
+}
+
+// A server that is not there yet when vistrope first looks (the pipe's
+// name gone for a moment) is looked for again, for a bounded time.
+TEST_F(Vistrope, AServerThatComesLateIsStillFound) {
+    plat::SetEnv("QBX_VISTROPE_CLOSE_AT", "1");
+    plat::Process* child = plat::SpawnProcess(VISTROPE, {});
+    ASSERT_NE(child, nullptr);
+    plat::Sleep(2000);
+    plat::Pipe* server = plat::CreatePipeServer(kPipe);
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(plat::ConnectPipe(server, child, 30000));
+    const unsigned char zero[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(plat::WritePipe(server, zero, sizeof zero, nullptr));
+    EXPECT_EQ(plat::WaitForProcess(child, 120000), plat::WaitResult::Signaled);
+    plat::CloseProcess(child);
+    plat::ClosePipe(server);
+    Trace t = read_trace(trace_);
+    EXPECT_TRUE(t.boxes.empty());
+    ASSERT_FALSE(t.stages.empty());
+    EXPECT_EQ(t.stages.back().command, 0);
+}
+
+bool ended_or_zombie(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+int only_child_of(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    int child = 0;
+    in >> child;
+    return child;
+}
+
+// quobrix ended in the middle of its video test: SIGINT and SIGTERM end
+// vistrope and remove the pipe's socket before quobrix ends by the signal;
+// SIGKILL, which nothing catches, still takes vistrope with it.
+TEST_F(Vistrope, EndingQuobrixEndsVistrope) {
+    if (plat::GetEnv("DISPLAY").empty()) GTEST_SKIP() << "the batch video test needs an X display";
+    struct Row {
+        int sig;
+        bool socketRemoved;
+    };
+    for (const Row row : {Row{SIGINT, true}, Row{SIGTERM, true}, Row{SIGKILL, false}}) {
+        SCOPED_TRACE(row.sig);
+        fs::remove(trace_);
+        plat::Process* q = plat::SpawnProcess(QUOBRIX, {"--batch", "--tests", "video"});
+        ASSERT_NE(q, nullptr);
+        // vistrope has begun its first test.
+        ASSERT_TRUE(plat::WaitUntil([&] { return !read_trace(trace_).stages.empty() || plat::ProcessEnded(q); },
+                                    60000, 20));
+        const int vis = only_child_of(plat::ProcessId(q));
+        ASSERT_GT(vis, 0);
+        ASSERT_TRUE(fs::exists(fs::symlink_status(plat::PipePath(kPipe))));
+        kill(plat::ProcessId(q), row.sig);
+        ASSERT_EQ(plat::WaitForProcess(q, 20000), plat::WaitResult::Signaled);
+        EXPECT_EQ(plat::ProcessExitCode(q), 128 + row.sig) << "quobrix ends by the signal";
+        plat::CloseProcess(q);
+        // At once: the whole of its tests takes longer than this.
+        EXPECT_TRUE(plat::WaitUntil([vis] { return ended_or_zombie(vis); }, 3000, 10)) << "vistrope still runs";
+        EXPECT_EQ(fs::exists(fs::symlink_status(plat::PipePath(kPipe))), !row.socketRemoved);
+        fs::remove(plat::PipePath(kPipe));  // what a killed server leaves, the next one replaces
     }
 }
 

@@ -1,6 +1,6 @@
 // No X display (the offscreen platform): no OpenGL context can be made. The
-// layer's calls fail cleanly, and the 3-D test says so and ends the program
-// without a timing, so quobrix reports the video test as aborted.
+// layer's calls fail cleanly, and the 3-D test ends with elapsed6 0 and moves
+// on to the last stage, so the record of the other five tests still goes out.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -77,9 +77,10 @@ TEST_F(NoDisplay, TheLayerOffersNoFormatAndFailsCleanly) {
 
 uint32_t run_do3d(void*) { return Do3D(nullptr); }
 
-TEST_F(NoDisplay, TheThreeDTestSaysSoAndEndsWithoutATiming) {
+TEST_F(NoDisplay, TheThreeDTestIsNotMeasuredAndTheRecordStillGoes) {
     GlobalWindowSize.store(6);
     times = TIMES{};
+    times.elapsed6 = 1234;  // whatever it held
     g_sizes = g_destroys = 0;
     qbxtest::TakeMessageBoxes();
     const uint32_t start = plat::ClockMs();
@@ -88,14 +89,10 @@ TEST_F(NoDisplay, TheThreeDTestSaysSoAndEndsWithoutATiming) {
     ASSERT_EQ(plat::WaitForThread(t, 20000), plat::WaitResult::Signaled) << "never hangs";
     plat::CloseThread(t);
     EXPECT_LT(plat::ClockMs() - start, 5000u);
-    auto boxes = qbxtest::TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "No OpenGL rendering context can be made on this display!");
-    EXPECT_EQ(boxes[0].caption, "File Exception");
-    EXPECT_EQ(boxes[0].owner, window_);
-    EXPECT_EQ(g_destroys, 1) << "the program shuts down";
-    EXPECT_EQ(g_sizes, 0) << "no stage 7, so no record";
-    EXPECT_EQ(GlobalWindowSize.load(), 6);
+    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+    EXPECT_EQ(g_destroys, 0) << "the program goes on to send its record";
+    EXPECT_EQ(g_sizes, 1) << "one notification, for stage 7";
+    EXPECT_EQ(GlobalWindowSize.load(), 7);
     EXPECT_EQ(times.elapsed6, 0);
     GlobalWindowSize.store(0);
 }

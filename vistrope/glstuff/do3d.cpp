@@ -1,6 +1,8 @@
-// Test 6, the 3-D rendering test: the OpenGL libraries must load and a
-// rendering context must be possible on the main window; then four wave
-// frames and six city frames are timed into elapsed6.
+// Test 6, the 3-D rendering test: the OpenGL libraries must load; then four
+// wave frames and six city frames are timed into elapsed6. Where no rendering
+// context can be made on the main window (a display without OpenGL), or one
+// fails on the way, the test is not measured: elapsed6 stays 0 and the record
+// of the five tests before still goes to quobrix, which says so in its line.
 #include <cstdio>
 
 #include "plat/clock.h"
@@ -16,13 +18,17 @@ std::atomic<int> gl_failed{0};
 
 namespace {
 
-const char* const kNoContext = "No OpenGL rendering context can be made on this display!";
-
 // The program shuts down without writing a record (quobrix reports the
 // video test as aborted).
 void give_up(const char* text) {
     plat::MessageBox(hwndParent, text, "File Exception", plat::Icon::Exclamation);
     plat::SendMessage(hwndParent, plat::Msg::Destroy, 0, 0);
+}
+
+void not_measured() {
+    times.elapsed6 = 0;
+    hook_note("3-D not measured: no OpenGL rendering context on this display");
+    advance_stage(7, 0);
 }
 
 }  // namespace
@@ -57,7 +63,7 @@ uint32_t Do3D(void*) {
     // Without a context every frame below would draw nothing; a timing of
     // that would be a lie.
     if (!gl_usable(hwndParent)) {
-        give_up(kNoContext);
+        not_measured();
         return 0;
     }
     gl_failed.store(0);
@@ -74,8 +80,7 @@ uint32_t Do3D(void*) {
         hook_note(line);
     }
     if (gl_failed.load()) {
-        times.elapsed6 = 0;
-        give_up(kNoContext);
+        not_measured();
         return 0;
     }
     advance_stage(7, 0);

@@ -7,8 +7,10 @@
 namespace plat {
 
 // The user's private runtime directory: $XDG_RUNTIME_DIR when it is usable
-// (owned by the user, mode 0700), else a private 0700 directory made for the
-// user under the temporary directory. Empty on failure.
+// (owned by the user, mode 0700), else a private 0700 directory of the
+// user's under the user's cache directory ($XDG_CACHE_HOME, else ~/.cache,
+// which must be writable by the user alone), named after the host. Empty,
+// with the last error, when neither can be had.
 std::string RuntimeDir();
 
 struct StartupLock;

@@ -1,16 +1,17 @@
-// The local date and time of day, as the C library's date and time strings
-// give them.
+// The local date and time, with the name of the time zone in force.
 #pragma once
+#include <string>
 
 namespace plat {
 
 struct LocalTime {
-    int year = 0;    // e.g. 2026
-    int month = 0;   // 1..12
-    int day = 0;     // 1..31
-    int hour = 0;    // 0..23
-    int minute = 0;
-    int second = 0;
+    int year = 0;     // four digits
+    int month = 0;    // 1 January .. 12 December
+    int day = 0;      // of the month, 1..31
+    int weekday = 0;  // 0 Sunday .. 6 Saturday
+    int hour = 0, minute = 0, second = 0;
+    bool daylight = false;  // daylight saving time is in force
+    std::string zone;       // the zone's name for the time in force (standard or daylight)
 };
 
 LocalTime GetLocalTime();

@@ -14,7 +14,8 @@ struct Pipe;     // either end; released with ClosePipe
 struct Process;  // see process.h
 
 // The socket file that stands for `name`: its last component (after the
-// last backslash or slash, made file-safe) in RuntimeDir(). Empty on failure.
+// last backslash or slash, made file-safe) in RuntimeDir(), which may lie at
+// any depth. Empty on failure (ENAMETOOLONG for a component too long).
 std::string PipePath(const std::string& name);
 
 // ---- server end ------------------------------------------------------------
@@ -26,7 +27,7 @@ Pipe* CreatePipeServer(const std::string& name);
 
 // Waits for a client, or takes the one that connected before the call.
 // Clients of another user are refused (their connection is closed) and the
-// wait goes on. False on time-out (ETIMEDOUT), and when `watch` (may be
+// wait goes on, the name served all the while. False on time-out (ETIMEDOUT), and when `watch` (may be
 // nullptr) ends before a client came (kErrBrokenPipe). On the user-interface
 // thread the wait serves queued requests.
 bool ConnectPipe(Pipe* server, Process* watch, uint32_t timeoutMs);
@@ -41,8 +42,8 @@ bool DisconnectPipe(Pipe* server);
 // Waits at most `timeoutMs` for a server of `name`; true when one listens.
 bool WaitPipe(const std::string& name, uint32_t timeoutMs);
 // Connects to the server of `name`. nullptr on failure: kErrPipeBusy while
-// the server has its client, ENOENT when nobody serves the name, EACCES for
-// a server of another user.
+// the server has its client (or its queue is full), ENOENT when nobody
+// serves the name, EACCES for a server of another user.
 Pipe* OpenPipe(const std::string& name);
 
 // ---- both ends -------------------------------------------------------------

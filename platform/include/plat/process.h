@@ -26,6 +26,12 @@ int ProcessId(Process* p);
 }  // namespace plat
 
 namespace plat {
+// SIGINT, SIGTERM and SIGHUP end the children still running and remove the
+// socket files this program serves before they end the program as usual.
+void InstallTerminationCleanup();
+// Asks the kernel to end this program when its parent ends (SIGKILL); a
+// parent that has already gone ends it at once.
+bool EndWithParent();
 // Ends the program at once with `status`, after flushing standard output and
 // error; no destructors run, so threads still working cannot trip over them.
 [[noreturn]] void ExitProcess(int status);

@@ -1,0 +1,50 @@
+// The SMTP dialogue of one mail over libgensock.so ("gensock.dll"), which
+// is loaded for each mail and freed when its connection is closed. Only the
+// mail thread that holds the mail lock (mail/mainmail.h) uses this state.
+#pragma once
+#include "gensock/gensock.h"
+#include "plat/library.h"
+#include "plat/window.h"
+
+extern plat::Library* gensock_lib;
+extern gensock_connect_fn pgensock_connect;
+extern gensock_getchar_fn pgensock_getchar;
+extern gensock_put_data_fn pgensock_put_data;
+extern gensock_close_fn pgensock_close;
+extern gensock_gethostname_fn pgensock_gethostname;
+extern gensock_put_data_buffered_fn pgensock_put_data_buffered;
+extern gensock_put_data_flush_fn pgensock_put_data_flush;
+extern socktag SMTPSock;
+extern char my_hostname[1024];
+extern char tempt[100];
+extern char smtp_server[256];       // the server this mail goes through
+extern plat::Window* mail_owner;    // owner of this mail's message boxes
+// True once a failure of this mail has been shown: one failure, one box;
+// later steps of the broken dialogue stay silent and read nothing more.
+extern bool mail_failure_reported;
+
+// Starts the state of a new mail: nothing loaded, nothing reported.
+void begin_mail_session(plat::Window* owner);
+// A message box of this mail, owned by its owner; counts as its failure report.
+void mail_box(const char* text, const char* caption, bool stop);
+
+int load_gensock();
+void unload_gensock();
+int open_smtp_socket();
+int close_smtp_socket();
+int get_smtp_line();
+int put_smtp_line(socktag sock, const char* line, unsigned long nchars);
+int putline_internal(socktag sock, const char* line, unsigned long nchars);
+// Greeting, HELO, MAIL, one RCPT per address of `destination` (cut into its
+// addresses in place), DATA. 0, or -1 after the failure was reported and
+// the connection closed.
+int prepare_smtp_message(const char* MailAddress, char* destination);
+// The message with dot doubling, CR rules and soft line breaks in the
+// header, then the end mark and a flush. 1 on success, else the first
+// failure code (already reported).
+int transform_and_send_edit_data(socktag sock, const char* editptr);
+// The transfer and the server's verdict; 0 when it accepted the message.
+int send_smtp_edit_data(const char* message);
+int finish_smtp_message();
+void gensock_error(const char* function, int retval);
+void smtp_error(const char* message);

@@ -1,0 +1,25 @@
+#include "resources/quobrix/dialogs.h"
+
+namespace {
+using plat::ControlKind;
+
+// Labels have no size of their own: each reaches to the field at its right.
+const plat::DialogItem kItems[] = {
+    {ControlKind::Label, -1, "From:", 5, 9, 27, 8, 0},
+    {ControlKind::Edit, IDC_MAIL_FROM, "", 33, 7, 152, 12, 0},
+    {ControlKind::Label, -1, "To:", 5, 29, 27, 8, 0},
+    {ControlKind::Edit, IDC_MAIL_TO, "", 33, 27, 152, 12, 0},
+    {ControlKind::Label, -1, "Cc:", 5, 49, 27, 8, 0},
+    {ControlKind::Edit, IDC_MAIL_CC, "", 33, 47, 152, 12, 0},
+    {ControlKind::Label, -1, "Subject:", 5, 69, 27, 8, 0},
+    {ControlKind::Edit, IDC_MAIL_SUBJECT, "", 33, 67, 152, 12, 0},
+    {ControlKind::MultiLineEdit, IDC_MAIL_TEXT, "", 5, 87, 244, 105, plat::kCtlVScroll},
+    {ControlKind::PushButton, IDC_OK, "OK", 199, 5, 50, 14, 0},
+    {ControlKind::PushButton, IDC_CANCEL, "Cancel", 199, 24, 50, 14, 0},
+    {ControlKind::PushButton, IDC_HELP, "Help", 199, 43, 50, 14, 0},
+};
+}  // namespace
+
+const plat::DialogResource kMailDialog = {
+    "MAILDLG", "Mail File", "MS Sans Serif", 8, 254, 197, kItems, sizeof kItems / sizeof kItems[0],
+};
