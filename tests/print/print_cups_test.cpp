@@ -33,7 +33,7 @@ using printfix::Shell;
 
 namespace {
 
-const plat::LocalTime kFixedTime{2026, 3, 7, 9, 5, 4};
+const plat::LocalTime kFixedTime{.year = 2026, .month = 3, .day = 7, .hour = 9, .minute = 5, .second = 4, .zone = {}};
 
 // The scheduler, its queue and where the queue puts its PDF files.
 struct PrintSystem {

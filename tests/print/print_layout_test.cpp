@@ -19,7 +19,7 @@ using printfix::Page;
 
 namespace {
 
-const plat::LocalTime kFixedTime{2026, 3, 7, 9, 5, 4};
+const plat::LocalTime kFixedTime{.year = 2026, .month = 3, .day = 7, .hour = 9, .minute = 5, .second = 4, .zone = {}};
 const char* const kHeader = "Quobrix, 03/07/26, 09:05:04";
 
 std::vector<std::string> numbered_lines(int count) {
@@ -107,10 +107,10 @@ TEST_F(PrintLayout, HeaderDateAndTime) {
         plat::LocalTime t;
         const char* header;
     } cases[] = {
-        {{2026, 3, 7, 9, 5, 4}, "Quobrix, 03/07/26, 09:05:04"},
-        {{2000, 12, 31, 23, 59, 58}, "Quobrix, 12/31/00, 23:59:58"},
-        {{1999, 1, 1, 0, 0, 0}, "Quobrix, 01/01/99, 00:00:00"},
-        {{2010, 10, 10, 12, 30, 45}, "Quobrix, 10/10/10, 12:30:45"},
+        {{.year = 2026, .month = 3, .day = 7, .hour = 9, .minute = 5, .second = 4, .zone = {}}, "Quobrix, 03/07/26, 09:05:04"},
+        {{.year = 2000, .month = 12, .day = 31, .hour = 23, .minute = 59, .second = 58, .zone = {}}, "Quobrix, 12/31/00, 23:59:58"},
+        {{.year = 1999, .month = 1, .day = 1, .hour = 0, .minute = 0, .second = 0, .zone = {}}, "Quobrix, 01/01/99, 00:00:00"},
+        {{.year = 2010, .month = 10, .day = 10, .hour = 12, .minute = 30, .second = 45, .zone = {}}, "Quobrix, 10/10/10, 12:30:45"},
     };
     docfix::SetUnsavedLog({"x"});
     for (const auto& c : cases) {
