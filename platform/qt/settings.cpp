@@ -155,10 +155,6 @@ bool store(SettingsKey* key, const std::string& name, const QVariant& value) {
 
 }  // namespace
 
-std::string SettingsFilePath(const std::string& organization, const std::string& application) {
-    return key_path(organization, application).toLocal8Bit().toStdString();
-}
-
 SettingsKey* OpenSettingsKey(const std::string& organization, const std::string& application,
                              SettingsAccess access) {
     QString path = key_path(organization, application);

@@ -13,8 +13,6 @@ namespace plat {
 
 struct SettingsKey;  // opaque; one open key
 
-std::string SettingsFilePath(const std::string& organization, const std::string& application);
-
 enum class SettingsAccess { Read, Write };
 
 // Read: the key must exist and be readable and well-formed. Write: the key
