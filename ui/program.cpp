@@ -33,11 +33,8 @@ void print_line(const char* line) {
     std::fflush(stdout);
 }
 
-plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
-    std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
-    std::fflush(stderr);
-    return plat::DefaultAnswer(r);
-}
+// A box in batch mode: "<caption>: <text>" on stderr.
+std::string box_line(const plat::MessageBoxRequest& r) { return r.caption + ": " + r.text; }
 
 // --out: the log saved whole, or the old file left as it was.
 int save_out_file(const std::string& path) {
@@ -81,7 +78,7 @@ int print_result_file(const BatchOptions& o) {
 bool runs_video_test(const BatchOptions& o) { return o.openFile.empty() && (o.testValue == 0 || o.testValue == 3); }
 
 int run_batch(const BatchOptions& o) {
-    plat::SetMessageBoxHandler(box_to_stderr);
+    plat::PrintMessageBoxesToStderr(box_line);
     // Our windows stay offscreen, but the video test runs on the real display.
     const plat::Size display = plat::DisplayScreenSize();
     if (display.cx > 0 && display.cy > 0) {
@@ -153,7 +150,7 @@ int quobrix_main(int argc, char** argv) {
     }
     // A signal ends vistrope and removes our sockets before it ends us.
     plat::InstallTerminationCleanup();
-    if (o.batch) plat::SetMessageBoxHandler(box_to_stderr);
+    if (o.batch) plat::PrintMessageBoxesToStderr(box_line);
     // The start-up lock, the single-instance socket and the video pipe all
     // live in the private runtime directory: without one, say so and stop.
     if (plat::RuntimeDir().empty()) {

@@ -26,11 +26,9 @@ void trace(const std::string& line) {
     }
 }
 
-plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
-    std::fprintf(stderr, "vistrope: %s: %s\n", r.caption.c_str(), r.text.c_str());
-    std::fflush(stderr);
+std::string box_line(const plat::MessageBoxRequest& r) {
     trace("box \"" + r.caption + "\" \"" + r.text + "\"");
-    return plat::DefaultAnswer(r);
+    return "vistrope: " + r.caption + ": " + r.text;
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ void read_hooks() {
     shots_dir = plat::GetEnv("QBX_VISTROPE_SHOTS");
     std::string c = plat::GetEnv("QBX_VISTROPE_CLOSE_AT");
     close_at = c.empty() ? -1 : std::atoi(c.c_str());
-    if (!plat::GetEnv("QBX_BATCH").empty()) plat::SetMessageBoxHandler(box_to_stderr);
+    if (!plat::GetEnv("QBX_BATCH").empty()) plat::PrintMessageBoxesToStderr(box_line);
 }
 
 void hook_stage_entered(int stage, plat::Window* hwnd) {

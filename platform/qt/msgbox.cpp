@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -118,6 +119,15 @@ Answer MessageBox(Window* owner, const std::string& text, const std::string& cap
 void SetMessageBoxHandler(MessageBoxHandler h) {
     std::lock_guard<std::mutex> lock(g_handlerMutex);
     g_handler = std::move(h);
+}
+
+void PrintMessageBoxesToStderr(std::function<std::string(const MessageBoxRequest&)> describe) {
+    SetMessageBoxHandler([describe = std::move(describe)](const MessageBoxRequest& r) {
+        const std::string line = describe(r) + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        return DefaultAnswer(r);
+    });
 }
 
 void MessageBeep() {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "box_to_stderr.h"
 #include "common/random.h"
 #include "common/settings.h"
 #include "common/timeconv.h"
@@ -14,6 +13,7 @@
 #include "kernels/bitops.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
+#include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"
 
 namespace {
@@ -242,7 +242,7 @@ TEST(BitopsDeathTest, BitmapAllocationFailureExitsWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             global_bitopstruct = BitOpStruct{};
             global_bitopstruct.request_secs = 1;
             global_bitopstruct.bitfieldarraysize = 32768;

@@ -7,12 +7,12 @@
 #include <complex>
 #include <vector>
 
-#include "box_to_stderr.h"
 #include "common/settings.h"
 #include "kernels/fft.h"
 #include "kernels/vectors.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
+#include "support/boxes_to_stderr.h"
 
 namespace {
 
@@ -234,14 +234,14 @@ TEST(FourierTransformDeathTest, AllocationFailuresExitWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoFourierTransformIteration(4);
         },
         testing::ExitedWithCode(1), "box: Allocation Error! / Memory Exception / stop");
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoFourierTransform1();
         },

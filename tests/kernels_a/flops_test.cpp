@@ -6,12 +6,12 @@
 #include <limits>
 #include <vector>
 
-#include "box_to_stderr.h"
 #include "common/settings.h"
 #include "common/timeconv.h"
 #include "kernels/flops/flops.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
+#include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"
 
 namespace {
@@ -226,7 +226,7 @@ TEST(LinpackDeathTest, ThreadTableFailureExitsWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoFlops();
         },
@@ -234,7 +234,7 @@ TEST(LinpackDeathTest, ThreadTableFailureExitsWithOne) {
     // A run's matrices and vectors come from the page allocator too.
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoBeginFlops();
         },

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "box_to_stderr.h"
 #include "common/settings.h"
 #include "kernels/fourier.h"
 #include "kernels/vectors.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
+#include "support/boxes_to_stderr.h"
 
 namespace {
 
@@ -264,14 +264,14 @@ TEST(FourierDeathTest, AllocationFailuresExitWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoFPUTransIteration(10);
         },
         testing::ExitedWithCode(1), "box: Allocation Error! / Memory Exception / stop");
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoFourierIntegral();
         },

@@ -1,9 +1,9 @@
 // One-based vectors: index range, fresh zeroed storage, and the failure exit.
 #include <gtest/gtest.h>
 
-#include "box_to_stderr.h"
 #include "kernels/vectors.h"
 #include "plat/memory.h"
+#include "support/boxes_to_stderr.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(VectorsDeathTest, FailedAllocationShowsBoxAndExitsWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            katest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             vector(1, 64);
         },

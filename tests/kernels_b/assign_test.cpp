@@ -7,10 +7,10 @@
 
 #include "common/memory.h"
 #include "common/settings.h"
-#include "death_box.h"
 #include "kernels/assign.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
+#include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"
 
 namespace {
@@ -141,7 +141,7 @@ TEST(AssignFailures, AllocationFailuresEndTheProgram) {
     for (const auto& c : cases) {
         EXPECT_EXIT(
             {
-                kbtest::print_boxes_to_stderr();
+                qbxtest::print_boxes_to_stderr();
                 if (c.table_block) {
                     global_assignstruct.adjust = 0;
                     plat::FailNextPageAllocations(1);

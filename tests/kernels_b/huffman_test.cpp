@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/settings.h"
-#include "death_box.h"
 #include "kernels/huffman.h"
 #include "kernels/huffman_vectors.h"
 #include "plat/memory.h"
+#include "support/boxes_to_stderr.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST(HuffFailures, AllocationFailuresEndTheProgram) {
     for (const auto& c : cases) {
         EXPECT_EXIT(
             {
-                kbtest::print_boxes_to_stderr();
+                qbxtest::print_boxes_to_stderr();
                 plat::FailNextPageAllocations(1);
                 c.run();
             },

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "common/settings.h"
-#include "death_box.h"
 #include "kernels/matrixops.h"
 #include "kernels/vectors.h"
 #include "plat/memory.h"
+#include "support/boxes_to_stderr.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST(MatrixFailures, AllocationFailuresEndTheProgram) {
     for (const auto& cs : cases) {
         EXPECT_EXIT(
             {
-                kbtest::print_boxes_to_stderr();
+                qbxtest::print_boxes_to_stderr();
                 plat::FailNextPageAllocations(1);
                 cs.run();
             },

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/settings.h"
-#include "death_box.h"
 #include "kernels/speed.h"
 #include "kernels/tick_total.h"
 #include "plat/memory.h"
 #include "plat/thread.h"
+#include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"
 
 namespace {
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, SpeedModes, ::testing::Values(0, 1),
 TEST(SpeedFailures, ThreadTableAllocation) {
     EXPECT_EXIT(
         {
-            kbtest::print_boxes_to_stderr();
+            qbxtest::print_boxes_to_stderr();
             plat::FailNextPageAllocations(1);
             DoSpeedTestIteration(4);
         },

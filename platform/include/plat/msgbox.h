@@ -32,6 +32,10 @@ Answer MessageBox(Window* owner, const std::string& text, const std::string& cap
 // answers. An empty handler restores the real boxes. Used by tests and batch mode.
 using MessageBoxHandler = std::function<Answer(const MessageBoxRequest&)>;
 void SetMessageBoxHandler(MessageBoxHandler h);
+// A handler that writes the line `describe` makes of each box (no line
+// feed) to stderr and gives the box's default answer: batch mode and the
+// tests' child processes, where nobody is there to press a button.
+void PrintMessageBoxesToStderr(std::function<std::string(const MessageBoxRequest&)> describe);
 
 void MessageBeep();
 
