@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "palette_format.h"
 #include "vistrope/glstuff/geometry.h"
 
 namespace {
@@ -105,18 +106,7 @@ TEST(Box, FacesHaveTheTableNormalsAndFaceOutwards) {
     }
 }
 
-plat::PixelFormatDescriptor format332() {
-    plat::PixelFormatDescriptor d;
-    d.flags = plat::kPixelDrawToWindow | plat::kPixelSupportOpenGL | plat::kPixelNeedPalette;
-    d.colorBits = 8;
-    d.redBits = 3;
-    d.redShift = 0;
-    d.greenBits = 3;
-    d.greenShift = 3;
-    d.blueBits = 2;
-    d.blueShift = 6;
-    return d;
-}
+using video3d::format332;
 
 TEST(Palette, WavePaletteOfA332FormatKeepsTheSystemColours) {
     const std::vector<plat::Color> pal = wave_palette(format332());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gl_fixture.h"
+#include "palette_format.h"
 #include "support/msgbox_recorder.h"
 #include "vistrope/frame.h"
 #include "vistrope/glstuff/city.h"
@@ -120,15 +121,7 @@ TEST_F(Render, CityFramesAreCyanRedGreenYellowBlueRed) {
 // A display whose formats need a palette (none is, today): the waves make
 // and realize theirs, the city its own, and both still draw.
 TEST_F(Render, PaletteFormatsGetTheirPalettes) {
-    plat::PixelFormatDescriptor d;
-    d.flags = plat::kPixelDrawToWindow | plat::kPixelSupportOpenGL | plat::kPixelNeedPalette;
-    d.colorBits = 8;
-    d.redBits = 3;
-    d.redShift = 0;
-    d.greenBits = 3;
-    d.greenShift = 3;
-    d.blueBits = 2;
-    d.blueShift = 6;
+    plat::PixelFormatDescriptor d = format332();
     d.depthBits = 32;
     plat::OverridePixelFormatDescription(&d);
     ghPalette.store(nullptr);
