@@ -1,6 +1,7 @@
 // Milliseconds of the monotonic clock since the program was loaded. The C
 // library's clock() counts CPU time here and must not be used for timing.
 #include "plat/clock.h"
+#include "plat/testing.h"
 
 #include <time.h>
 

@@ -1,4 +1,5 @@
 #include "plat/localtime.h"
+#include "plat/testing.h"
 
 #include <time.h>
 

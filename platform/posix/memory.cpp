@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "plat/error.h"
+#include "plat/testing.h"
 
 namespace plat {
 namespace {

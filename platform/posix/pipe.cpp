@@ -30,6 +30,7 @@
 #include "plat/error.h"
 #include "plat/instance.h"
 #include "plat/process.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "plat/uithread.h"
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "plat/error.h"
+#include "plat/testing.h"
 #include "plat/uithread.h"
 #include "thread_internal.h"
 

@@ -3,6 +3,7 @@
 // the dialog procedure as the old dialog manager did: buttons when clicked,
 // edits whenever their text changes (also when the program sets it).
 #include "plat/dialog.h"
+#include "plat/testing.h"
 
 #include <QDialog>
 #include <QFontMetrics>

@@ -10,10 +10,11 @@
 #include <optional>
 
 #include "dc.h"
+#include "gl_surface.h"
 #include "plat/error.h"
+#include "plat/testing.h"
 #include "window_impl.h"
 #include "window_widgets.h"
-#include "gl_surface.h"
 
 namespace plat {
 namespace qt {

@@ -3,8 +3,9 @@
 #include <mutex>
 
 #include "dc.h"
-#include "window_impl.h"
 #include "gl_surface.h"
+#include "plat/testing.h"
+#include "window_impl.h"
 #include "x_pixels.h"
 
 namespace plat {

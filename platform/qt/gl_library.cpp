@@ -2,6 +2,7 @@
 // through the layer's library loading (plat/library.h maps the names).
 #include "plat/gl.h"
 #include "plat/library.h"
+#include "plat/testing.h"
 
 namespace plat {
 

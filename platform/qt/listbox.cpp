@@ -2,6 +2,7 @@
 // covered by a QListWidget. The window gives it its frame, caption, place
 // and life; the list widget gives rows, selection and scroll bars.
 #include "plat/listbox.h"
+#include "plat/testing.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -10,6 +10,7 @@
 
 #include "dispatcher.h"
 #include "menu_impl.h"
+#include "plat/testing.h"
 #include "window_impl.h"
 
 namespace plat {

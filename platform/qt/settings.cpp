@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "plat/error.h"
+#include "plat/testing.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "test_hooks.h"
+#include "plat/testing.h"
 
 #include <QPrintDialog>
 #include <QAction>

@@ -11,6 +11,7 @@
 #include "core/harness.h"
 #include "kernels/numsort.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"

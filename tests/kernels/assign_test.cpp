@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "kernels/assign.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"

@@ -12,6 +12,7 @@
 #include "core/harness.h"
 #include "kernels/bitops.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"

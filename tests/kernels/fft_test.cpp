@@ -11,6 +11,7 @@
 #include "kernels/fft.h"
 #include "kernels/vectors.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "support/boxes_to_stderr.h"
 

@@ -10,6 +10,7 @@
 #include "common/timeconv.h"
 #include "kernels/flops/flops.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"

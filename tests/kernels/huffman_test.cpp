@@ -11,6 +11,7 @@
 #include "kernels/huffman.h"
 #include "kernels/huffman_vectors.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "support/boxes_to_stderr.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "kernels/matrixops.h"
 #include "kernels/vectors.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "support/boxes_to_stderr.h"
 
 namespace {

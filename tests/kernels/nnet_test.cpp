@@ -10,6 +10,7 @@
 #include "common/random.h"
 #include "common/settings.h"
 #include "kernels/nnet.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"
 

@@ -6,6 +6,7 @@
 
 #include "common/sink.h"
 #include "common/workers.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "sort_fixture.h"
 #include "support/step_clock.h"

@@ -5,6 +5,7 @@
 
 #include "common/results_log.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "sort_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "kernels/speed.h"
 #include "kernels/tick_total.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"

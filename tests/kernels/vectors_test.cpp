@@ -3,6 +3,7 @@
 
 #include "kernels/vectors.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 #include "support/boxes_to_stderr.h"
 
 namespace {

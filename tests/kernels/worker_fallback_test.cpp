@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "kernels/huffman.h"
 #include "kernels/matrixops.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "support/msgbox_recorder.h"
 

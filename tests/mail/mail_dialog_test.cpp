@@ -11,6 +11,7 @@
 #include "mail_fixture.h"
 #include "plat/dialog.h"
 #include "plat/help.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"

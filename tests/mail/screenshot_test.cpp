@@ -13,6 +13,7 @@
 #include "mail_fixture.h"
 #include "plat/dialog.h"
 #include "plat/process.h"
+#include "plat/testing.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"
 #include "ui/commands.h"

@@ -15,6 +15,7 @@
 #include "mail/settings_store.h"
 #include "mail_fixture.h"
 #include "plat/dialog.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"

@@ -8,6 +8,7 @@
 
 #include "plat/error.h"
 #include "plat/memory.h"
+#include "plat/testing.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "plat/clock.h"
 #include "plat/error.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "platform/qt/test_hooks.h"
 #include "plat/menu.h"
+#include "plat/testing.h"
 #include "plat/window.h"
 #include "recorder.h"
 

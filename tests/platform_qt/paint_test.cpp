@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/qt/test_hooks.h"
 #include "plat/draw.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "plat/window.h"
 #include "recorder.h"

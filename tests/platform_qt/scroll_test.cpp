@@ -2,7 +2,7 @@
 // until the procedure sets a position.
 #include <gtest/gtest.h>
 
-#include "platform/qt/test_hooks.h"
+#include "plat/testing.h"
 #include "plat/window.h"
 #include "recorder.h"
 

@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/qt/test_hooks.h"
-#include "plat/draw.h"
-#include "plat/window.h"
 #include "bmp_builder.h"
+#include "plat/draw.h"
+#include "plat/testing.h"
+#include "plat/window.h"
 #include "recorder.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "plat/clock.h"
+#include "plat/testing.h"
 
 namespace qbxtest {
 namespace {

@@ -25,6 +25,7 @@
 
 #include "plat/error.h"
 #include "plat/pipe.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 
 namespace {

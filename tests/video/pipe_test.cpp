@@ -15,6 +15,7 @@
 #include "plat/instance.h"
 #include "plat/pipe.h"
 #include "plat/process.h"
+#include "plat/testing.h"
 
 namespace {
 

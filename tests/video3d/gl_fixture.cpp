@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "plat/draw.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "vistrope/frame.h"
 #include "vistrope/glstuff/threads2.h"

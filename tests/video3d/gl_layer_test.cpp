@@ -9,6 +9,7 @@
 #include "gl_fixture.h"
 #include "plat/draw.h"
 #include "plat/error.h"
+#include "plat/testing.h"
 
 namespace video3d {
 namespace {

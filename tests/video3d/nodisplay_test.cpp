@@ -9,6 +9,7 @@
 #include "plat/draw.h"
 #include "plat/error.h"
 #include "plat/gl.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"

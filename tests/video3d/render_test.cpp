@@ -9,6 +9,7 @@
 
 #include "gl_fixture.h"
 #include "palette_format.h"
+#include "plat/testing.h"
 #include "support/msgbox_recorder.h"
 #include "vistrope/frame.h"
 #include "vistrope/glstuff/city.h"

@@ -71,13 +71,4 @@ Size GetDialogBaseUnits(Dialog* dlg);
 Size GetDialogClientSize(Dialog* dlg);
 bool GrabDialogToPng(Dialog* dlg, const std::string& path);
 
-// What a user does (tests and scripted use): click a button (a radio
-// button is checked, its group cleared, then Clicked is reported), type a
-// new text into an edit, press Enter or Escape, click the close box.
-bool ClickDlgItem(Dialog* dlg, int id);
-bool TypeDlgItemText(Dialog* dlg, int id, const std::string& text);
-enum class DialogKey { Enter, Escape };
-bool PressDialogKey(Dialog* dlg, DialogKey key);
-bool ClickDialogCloseBox(Dialog* dlg);
-
 }  // namespace plat

@@ -89,14 +89,4 @@ bool SwapBuffers(DrawContext* dc);
 GLLibrary* LoadGLLibrary(const std::string& name);
 void FreeGLLibrary(GLLibrary* lib);
 
-// ---- tests ----
-// The library file a name stands for; an empty file restores the default.
-void SetGLLibraryFile(const std::string& name, const std::string& file);
-// Makes DescribePixelFormat report `d` for every format (nullptr: off), so
-// that the palette code of true-colour displays can be reached.
-void OverridePixelFormatDescription(const PixelFormatDescriptor* d);
-// The pixels of the window's OpenGL surface as the display holds them;
-// false when the window has no surface.
-bool GrabGLSurface(Window* w, SurfacePixels* out);
-
 }  // namespace plat

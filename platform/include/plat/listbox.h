@@ -32,7 +32,4 @@ int ListBoxGetCurSel(Window* list);
 bool ListBoxSetCurSel(Window* list, int index);
 std::string ListBoxGetText(Window* list, int index);
 
-// As if the user clicked row `index` (tests): selects it and notifies.
-bool ListBoxClickRow(Window* list, int index);
-
 }  // namespace plat

@@ -15,7 +15,5 @@ struct LocalTime {
 };
 
 LocalTime GetLocalTime();
-// Makes GetLocalTime report `*t` (tests); null restores the real clock.
-void SetLocalTimeOverride(const LocalTime* t);
 
 }  // namespace plat

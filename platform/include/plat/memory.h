@@ -28,7 +28,4 @@ char* ArenaAllocBytes(Arena* a, size_t nbytes);             // nullptr on failur
 void ArenaResetBytes(Arena* a);
 void DestroyArena(Arena* a);
 
-// Test hook: makes the next `count` AllocatePages calls fail (0 turns it off).
-void FailNextPageAllocations(int count);
-
 }  // namespace plat

@@ -40,7 +40,4 @@ bool InsertMenuItem(Menu* m, int beforeId, int newId, const std::string& text, u
 std::vector<int> SubmenuItemIds(Menu* m, int id);
 // Redraws the menu bar of `w` after changes.
 void DrawMenuBar(Window* w);
-// Delivers the command of item `id` as if the user had chosen it (tests).
-bool TriggerMenuItem(Menu* m, int id);
-
 }  // namespace plat

@@ -62,10 +62,5 @@ bool WritePipe(Pipe* p, const void* buf, size_t n, size_t* written);
 // Closes the end; a server also removes its socket file.
 void ClosePipe(Pipe* p);
 
-// Test hook: a second process that connects to `name` as user `uid` and
-// waits for the server's answer. Returns 1 when the server refused it (closed
-// the connection without a byte), 0 when it was served, -1 when the
-// connection could not be made (needs root).
-int ConnectAsOtherUserForTests(const std::string& name, uint32_t uid, uint32_t timeoutMs);
 
 }  // namespace plat

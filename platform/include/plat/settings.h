@@ -32,8 +32,4 @@ bool WriteSettingBytes(SettingsKey* key, const std::string& name, const void* da
 // (nothing copied) when the value is missing or does not fit in `size`.
 bool ReadSetting(SettingsKey* key, const std::string& name, void* buffer, size_t size, size_t* length);
 
-// Test hook: every write of the value `name` fails as a full disk would
-// (empty: writes behave normally again).
-void FailSettingsWrites(const std::string& name);
-
 }  // namespace plat

@@ -62,8 +62,3 @@ bool StopRequested();
 bool Sleep(uint32_t ms);
 
 }  // namespace plat
-
-namespace plat {
-// Test hook: makes the next `count` CreateThread calls fail (0 turns it off).
-void FailNextThreadCreations(int count);
-}  // namespace plat

@@ -8,6 +8,7 @@
 #include "plat/dialog.h"
 #include "plat/filedialog.h"
 #include "plat/listbox.h"
+#include "plat/testing.h"
 #include "plat/window.h"
 
 namespace {

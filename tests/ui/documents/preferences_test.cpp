@@ -11,6 +11,7 @@
 #include "plat/dialog.h"
 #include "plat/help.h"
 #include "plat/settings.h"
+#include "plat/testing.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"
 #include "support/msgbox_recorder.h"

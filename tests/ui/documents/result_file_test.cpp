@@ -12,7 +12,7 @@
 #include "app_fixture.h"
 #include "common/results_log.h"
 #include "plat/menu.h"
-#include "platform/qt/test_hooks.h"
+#include "plat/testing.h"
 #include "resources/quobrix/menu.h"
 #include "support/msgbox_recorder.h"
 #include "temp_files.h"

@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "mail/settings_store.h"
 #include "plat/settings.h"
+#include "plat/testing.h"
 #include "support/msgbox_recorder.h"
 #include "temp_files.h"
 

@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "plat/localtime.h"
+#include "plat/testing.h"
 #include "print_fixture.h"
 #include "resources/quobrix/menu.h"
 #include "support/msgbox_recorder.h"
