@@ -20,17 +20,7 @@ plat::DrawContext* hdc = nullptr;
 plat::GLContext* hrc = nullptr;
 plat::Palette* hPalette = nullptr;
 
-plat::PixelFormatDescriptor pfd = [] {
-    plat::PixelFormatDescriptor p;
-    p.size = 40;
-    p.version = 1;
-    p.flags = plat::kPixelDrawToWindow | plat::kPixelSupportOpenGL;  // single buffered
-    p.pixelType = plat::PixelType::Rgba;
-    p.colorBits = 24;
-    p.depthBits = 32;
-    p.layerType = plat::LayerPlane::Main;
-    return p;
-}();
+plat::PixelFormatDescriptor pfd = scene_pixel_format();
 
 const GLfloat glfLightAmbient[] = {0.1f, 0.1f, 0.1f, 1.0f};
 const GLfloat glfLightDiffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};

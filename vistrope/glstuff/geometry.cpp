@@ -88,6 +88,18 @@ unsigned char ComponentFromIndex(int i, unsigned int nbits, unsigned int shift) 
     }
 }
 
+plat::PixelFormatDescriptor scene_pixel_format() {
+    plat::PixelFormatDescriptor p;
+    p.size = 40;
+    p.version = 1;
+    p.flags = plat::kPixelDrawToWindow | plat::kPixelSupportOpenGL;  // single buffered
+    p.pixelType = plat::PixelType::Rgba;
+    p.colorBits = 24;
+    p.depthBits = 32;
+    p.layerType = plat::LayerPlane::Main;
+    return p;
+}
+
 std::vector<plat::Color> wave_palette(const plat::PixelFormatDescriptor& pfd) {
     std::vector<plat::Color> pal;
     int n = 0;

@@ -33,5 +33,8 @@ unsigned char ComponentFromIndex(int i, unsigned int nbits, unsigned int shift);
 // The palettes made for a palette-based format: the waves' (with the
 // system colours of a 3-3-2 format) and the city's (channels spread evenly).
 // Empty when the format has more than 8 colour bits.
+// The format the waves and the city ask for: single-buffered RGBA with 24
+// colour and 32 depth bits.
+plat::PixelFormatDescriptor scene_pixel_format();
 std::vector<plat::Color> wave_palette(const plat::PixelFormatDescriptor& pfd);
 std::vector<plat::Color> city_palette(const plat::PixelFormatDescriptor& pfd);

@@ -18,17 +18,7 @@ RecordedRect oldrect;
 
 namespace {
 
-plat::PixelFormatDescriptor pfd = [] {
-    plat::PixelFormatDescriptor p;
-    p.size = 40;
-    p.version = 1;
-    p.flags = plat::kPixelDrawToWindow | plat::kPixelSupportOpenGL;  // single buffered
-    p.pixelType = plat::PixelType::Rgba;
-    p.colorBits = 24;
-    p.depthBits = 32;
-    p.layerType = plat::LayerPlane::Main;
-    return p;
-}();
+plat::PixelFormatDescriptor pfd = scene_pixel_format();
 
 constexpr uint32_t kSecondSetUpMs = 10000;
 
