@@ -94,10 +94,25 @@ void write_overall_score() {
 }
 
 namespace {
-int32_t elapsed_of(int i) {
-    const int32_t e[6] = {times.elapsed1, times.elapsed2, times.elapsed3, times.elapsed4, times.elapsed5, times.elapsed6};
-    return e[i];
-}
+// The six video lines: the test's time in the record, what its rate counts
+// (the record's own count, or else the nominal count the caller passes) and
+// how the line shows the rate (a whole number, or one decimal).
+struct video_line {
+    int32_t TIMES::*elapsed;
+    int32_t TIMES::*counted;  // null: the nominal count
+    bool whole;
+    const char* line;
+};
+const video_line kVideoLines[6] = {
+    {&TIMES::elapsed1, &TIMES::rectcount1, true, "1.) Figure Drawing Test:  %ld figures drawn per second; Score:  %ld"},
+    {&TIMES::elapsed2, nullptr, false, "2.) Font Scrolling Test:  %.1f screens drawn per second; Score:  %ld"},
+    {&TIMES::elapsed3, &TIMES::rectcount2, true, "3.) Line/Arc Drawing Test:  %ld lines drawn per second; Score:  %ld"},
+    {&TIMES::elapsed4, nullptr, false, "4.) BMP Drawing Test:  %.1f BMPs drawn per second; Score:  %ld"},
+    {&TIMES::elapsed5, nullptr, false, "5.) Window Invocation Test:  %.1f windows drawn per second; Score:  %ld"},
+    {&TIMES::elapsed6, nullptr, false, "6.) 3-D Rendering Test:  %.1f 3-D renders per second; Score:  %ld"},
+};
+const char* const kThreeDNotMeasured = "6.) 3-D Rendering Test:  not measured, no OpenGL on this display; Score:  %ld";
+
 // Per-second rate over whole seconds; a test shorter than one second divides
 // by its fractional seconds instead of by zero, and an empty one rates 0.
 ld per_second(ld count, int32_t elapsed) {
@@ -113,44 +128,21 @@ bool three_d_measured() { return times.elapsed6 != 0; }
 
 void DoVideoInput(plat::Window* hWnd, int i, int32_t vidtest, int32_t scores) {
     if (i < 0 || i > 5) return;
-    int32_t elapsed = elapsed_of(i);
+    const video_line& v = kVideoLines[i];
+    const int32_t elapsed = times.*v.elapsed;
     int32_t score = elapsed > 0 ? trunc32(static_cast<ld>(scores) / elapsed * 100) : 0;
     if (i == 0)
         videoglobal = score;
     else
         videoglobal = static_cast<int32_t>(static_cast<uint32_t>(videoglobal) + static_cast<uint32_t>(score));
+    const ld rate = per_second(v.counted != nullptr ? times.*v.counted : vidtest, elapsed);
     char buf[200];
-    switch (i) {
-        case 0:
-            std::snprintf(buf, sizeof buf, "1.) Figure Drawing Test:  %ld figures drawn per second; Score:  %ld",
-                          static_cast<long>(trunc32(per_second(times.rectcount1, elapsed))), static_cast<long>(score));
-            break;
-        case 1:
-            std::snprintf(buf, sizeof buf, "2.) Font Scrolling Test:  %.1f screens drawn per second; Score:  %ld",
-                          static_cast<double>(per_second(vidtest, elapsed)), static_cast<long>(score));
-            break;
-        case 2:
-            std::snprintf(buf, sizeof buf, "3.) Line/Arc Drawing Test:  %ld lines drawn per second; Score:  %ld",
-                          static_cast<long>(trunc32(per_second(times.rectcount2, elapsed))), static_cast<long>(score));
-            break;
-        case 3:
-            std::snprintf(buf, sizeof buf, "4.) BMP Drawing Test:  %.1f BMPs drawn per second; Score:  %ld",
-                          static_cast<double>(per_second(vidtest, elapsed)), static_cast<long>(score));
-            break;
-        case 4:
-            std::snprintf(buf, sizeof buf, "5.) Window Invocation Test:  %.1f windows drawn per second; Score:  %ld",
-                          static_cast<double>(per_second(vidtest, elapsed)), static_cast<long>(score));
-            break;
-        default:
-            if (three_d_measured())
-                std::snprintf(buf, sizeof buf, "6.) 3-D Rendering Test:  %.1f 3-D renders per second; Score:  %ld",
-                              static_cast<double>(per_second(vidtest, elapsed)), static_cast<long>(score));
-            else
-                std::snprintf(buf, sizeof buf,
-                              "6.) 3-D Rendering Test:  not measured, no OpenGL on this display; Score:  %ld",
-                              static_cast<long>(score));
-            break;
-    }
+    if (i == 5 && !three_d_measured())
+        std::snprintf(buf, sizeof buf, kThreeDNotMeasured, static_cast<long>(score));
+    else if (v.whole)
+        std::snprintf(buf, sizeof buf, v.line, static_cast<long>(trunc32(rate)), static_cast<long>(score));
+    else
+        std::snprintf(buf, sizeof buf, v.line, static_cast<double>(rate), static_cast<long>(score));
     output_string(hWnd, buf);
 }
 
