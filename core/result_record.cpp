@@ -40,6 +40,9 @@ void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record.sections = sections;
     result_record.multi_threaded = multi;
     result_record.long_test = longTest;
+    result_record.system = plat::GatherSystemInfo("/");
+    result_record.toolkit = plat::ToolkitVersion();
+    result_record.build = program_build_info();
     for (int i = 0; i < 6; ++i) result_record.video[i].name = kVideoTests[i];
     g_logging = true;
 }

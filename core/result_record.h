@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/build_info.h"
+#include "plat/sysinfo.h"
+
 struct CpuTestRecord {
     int index = 0;             // entry of the test table, 0 to 10
     const char* name = "";     // short name, for people and tools
@@ -56,6 +59,11 @@ struct ResultRecord {
     int multi_threaded = 0;
     int long_test = 0;
     bool finished = false;    // the run ended normally (the known results were shown)
+
+    // The machine and the program that produced the figures.
+    plat::SystemInfo system;
+    std::string toolkit;
+    BuildInfo build;
 
     std::vector<CpuTestRecord> cpu;
     bool cpu_marks_written = false;

@@ -83,6 +83,34 @@ json video_json(const ResultRecord& r) {
             {"total", figure(r.video_total)}};
 }
 
+// Text the machine gave, or null where it gave none.
+json text_or_null(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
+json count_or_null(uint64_t n) { return n == 0 ? json(nullptr) : json(n); }
+
+json system_json(const ResultRecord& r) {
+    const plat::SystemInfo& s = r.system;
+    json caches = json::array();
+    for (const plat::CacheInfo& c : s.caches) caches.push_back({{"level", c.level}, {"type", c.type}, {"bytes", c.bytes}});
+    return {{"cpu_model", text_or_null(s.cpuModel)},
+            {"logical_cores", count_or_null(static_cast<uint64_t>(s.logicalCores))},
+            {"physical_cores", count_or_null(static_cast<uint64_t>(s.physicalCores))},
+            {"packages", count_or_null(static_cast<uint64_t>(s.packages))},
+            {"max_frequency_mhz", count_or_null(s.maxFrequencyMHz)},
+            {"caches", caches},
+            {"memory_bytes", count_or_null(s.memoryBytes)},
+            {"kernel", text_or_null(s.kernel)},
+            {"machine", text_or_null(s.machine)},
+            {"distribution", text_or_null(s.distribution)},
+            {"toolkit", text_or_null(r.toolkit)}};
+}
+
+json build_json(const BuildInfo& b) {
+    return {{"compiler", b.compiler},
+            {"build_type", text_or_null(b.buildType)},
+            {"optimized", b.optimized},
+            {"sanitizer", text_or_null(b.sanitizer)}};
+}
+
 bool runs_cpu(uint32_t sections) { return sections == 0 || sections == 1; }
 bool runs_disk(uint32_t sections) { return sections == 0 || sections == 2; }
 
@@ -96,6 +124,8 @@ std::string result_json_text(const ResultRecord& r) {
                   {"multi_threaded", r.multi_threaded == 1},
                   {"long_test", r.long_test == 1}}},
                 {"finished", r.finished},
+                {"system", system_json(r)},
+                {"build", build_json(r.build)},
                 {"cpu", runs_cpu(r.sections) ? cpu_json(r) : json(nullptr)},
                 {"disk", runs_disk(r.sections) ? disk_json(r) : json(nullptr)},
                 {"video", video_json(r)},
