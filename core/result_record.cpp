@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/run_warnings.h"
+
 ResultRecord result_record;
 
 namespace {
@@ -43,11 +45,20 @@ void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record.system = plat::GatherSystemInfo("/");
     result_record.toolkit = plat::ToolkitVersion();
     result_record.build = program_build_info();
+    result_record.conditionsStart = plat::SampleConditions("/");
     for (int i = 0; i < 6; ++i) result_record.video[i].name = kVideoTests[i];
     g_logging = true;
 }
 
 void record_run_finished() { result_record.finished = true; }
+
+void record_run_end() {
+    ResultRecord& r = result_record;
+    r.conditionsEnd = plat::SampleConditions("/");
+    r.ended = true;
+    r.warnings = run_warnings(r.conditionsStart, r.conditionsEnd, r.system.logicalCores, r.build, r.cpu,
+                              r.long_test == 1);
+}
 
 void record_log_line(const char* text) {
     if (g_logging) result_record.log_lines.emplace_back(text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/build_info.h"
+#include "plat/conditions.h"
 #include "plat/sysinfo.h"
 
 struct CpuTestRecord {
@@ -64,6 +65,11 @@ struct ResultRecord {
     plat::SystemInfo system;
     std::string toolkit;
     BuildInfo build;
+    // The machine's state at the start and the end, and what it means for
+    // the figures (filled by record_run_end).
+    plat::ConditionSample conditionsStart, conditionsEnd;
+    bool ended = false;
+    std::vector<std::string> warnings;
 
     std::vector<CpuTestRecord> cpu;
     bool cpu_marks_written = false;
@@ -85,6 +91,8 @@ extern ResultRecord result_record;
 // its result lines.
 void record_run_start(uint32_t sections, int multi, int longTest);
 void record_run_finished();
+// After the run, whichever way it ended: the closing sample and the warnings.
+void record_run_end();
 // A line appended to the results log; recorded from the start of a run
 // until the log is cleared again.
 void record_log_line(const char* text);

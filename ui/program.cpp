@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/driver.h"
+#include "core/result_record.h"
 #include "core/results_log.h"
 #include "disk/disktest.h"
 #include "plat/app.h"
@@ -126,6 +127,7 @@ int run_batch(const BatchOptions& o) {
     set_log_listener(print_line);
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
     set_log_listener(nullptr);
+    record_run_end();
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
@@ -133,6 +135,7 @@ int run_batch(const BatchOptions& o) {
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
+    for (const std::string& w : result_record.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     return status;
 }
 

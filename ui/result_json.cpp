@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/run_warnings.h"
 #include "plat/file_replace.h"
 
 namespace {
@@ -111,6 +112,21 @@ json build_json(const BuildInfo& b) {
             {"sanitizer", text_or_null(b.sanitizer)}};
 }
 
+json sample_json(const plat::ConditionSample& s) {
+    return {{"load_average", s.valid ? json(s.loadAverage) : json(nullptr)},
+            {"governor", text_or_null(s.governor)},
+            {"hypervisor", s.hypervisor}};
+}
+
+json conditions_json(const ResultRecord& r) {
+    if (!r.ended) return nullptr;
+    auto percent = [](double p) { return p < 0 ? json(nullptr) : json(p); };
+    return {{"start", sample_json(r.conditionsStart)},
+            {"end", sample_json(r.conditionsEnd)},
+            {"other_cpu_percent", percent(other_cpu_percent(r.conditionsStart, r.conditionsEnd))},
+            {"steal_percent", percent(steal_percent(r.conditionsStart, r.conditionsEnd))}};
+}
+
 bool runs_cpu(uint32_t sections) { return sections == 0 || sections == 1; }
 bool runs_disk(uint32_t sections) { return sections == 0 || sections == 2; }
 
@@ -126,6 +142,8 @@ std::string result_json_text(const ResultRecord& r) {
                 {"finished", r.finished},
                 {"system", system_json(r)},
                 {"build", build_json(r.build)},
+                {"conditions", conditions_json(r)},
+                {"warnings", r.warnings},
                 {"cpu", runs_cpu(r.sections) ? cpu_json(r) : json(nullptr)},
                 {"disk", runs_disk(r.sections) ? disk_json(r) : json(nullptr)},
                 {"video", video_json(r)},

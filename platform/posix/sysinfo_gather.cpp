@@ -4,24 +4,16 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
 
 #include "plat/sysinfo.h"
+#include "small_files.h"
 
 namespace plat {
 
 namespace {
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string trim(std::string s) {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -61,7 +53,7 @@ uint64_t cache_bytes(const std::string& s) {
 
 void read_cpuinfo(const std::string& root, SystemInfo* info, std::set<std::pair<long long, long long>>* cores,
                   std::set<long long>* packages) {
-    std::istringstream in(read_text(root + "/proc/cpuinfo"));
+    std::istringstream in(ReadSmallFile(root + "/proc/cpuinfo"));
     std::string line, key, value;
     long long package = -1;
     while (std::getline(in, line)) {
@@ -93,8 +85,8 @@ void read_topology(const std::string& cpuDir, std::set<std::pair<long long, long
             continue;
         ++n;
         const std::string topo = entry.path().string() + "/topology/";
-        long long package = to_number(trim(read_text(topo + "physical_package_id")), -1);
-        long long core = to_number(trim(read_text(topo + "core_id")), -1);
+        long long package = to_number(trim(ReadSmallFile(topo + "physical_package_id")), -1);
+        long long core = to_number(trim(ReadSmallFile(topo + "core_id")), -1);
         if (package < 0 || core < 0) continue;
         found.insert({package, core});
         foundPackages.insert(package);
@@ -109,19 +101,19 @@ void read_topology(const std::string& cpuDir, std::set<std::pair<long long, long
 void read_caches(const std::string& cpu0, SystemInfo* info) {
     for (int i = 0;; ++i) {
         const std::string dir = cpu0 + "/cache/index" + std::to_string(i) + "/";
-        const std::string level = trim(read_text(dir + "level"));
+        const std::string level = trim(ReadSmallFile(dir + "level"));
         if (level.empty()) break;
         CacheInfo c;
         c.level = static_cast<int>(to_number(level, 0));
-        c.type = trim(read_text(dir + "type"));
-        c.bytes = cache_bytes(trim(read_text(dir + "size")));
+        c.type = trim(ReadSmallFile(dir + "type"));
+        c.bytes = cache_bytes(trim(ReadSmallFile(dir + "size")));
         info->caches.push_back(c);
     }
 }
 
 std::string os_release_name(const std::string& root) {
-    std::string text = read_text(root + "/etc/os-release");
-    if (text.empty()) text = read_text(root + "/usr/lib/os-release");
+    std::string text = ReadSmallFile(root + "/etc/os-release");
+    if (text.empty()) text = ReadSmallFile(root + "/usr/lib/os-release");
     std::istringstream in(text);
     std::string line, name;
     while (std::getline(in, line)) {
@@ -150,18 +142,18 @@ SystemInfo GatherSystemInfo(const std::string& rootIn) {
     if (info.logicalCores == 0) info.logicalCores = cpus;
     info.physicalCores = cores.empty() ? info.logicalCores : static_cast<int>(cores.size());
     info.packages = packages.empty() ? (info.logicalCores > 0 ? 1 : 0) : static_cast<int>(packages.size());
-    long long khz = to_number(trim(read_text(cpuDir + "/cpu0/cpufreq/cpuinfo_max_freq")), 0);
+    long long khz = to_number(trim(ReadSmallFile(cpuDir + "/cpu0/cpufreq/cpuinfo_max_freq")), 0);
     info.maxFrequencyMHz = static_cast<uint32_t>(khz / 1000);
     read_caches(cpuDir + "/cpu0", &info);
 
-    std::istringstream mem(read_text(root + "/proc/meminfo"));
+    std::istringstream mem(ReadSmallFile(root + "/proc/meminfo"));
     std::string line, key, value;
     while (std::getline(mem, line))
         if (split_field(line, &key, &value) && key == "MemTotal")
             info.memoryBytes = static_cast<uint64_t>(to_number(value, 0)) * 1024;
 
-    const std::string ostype = trim(read_text(root + "/proc/sys/kernel/ostype"));
-    const std::string release = trim(read_text(root + "/proc/sys/kernel/osrelease"));
+    const std::string ostype = trim(ReadSmallFile(root + "/proc/sys/kernel/ostype"));
+    const std::string release = trim(ReadSmallFile(root + "/proc/sys/kernel/osrelease"));
     info.kernel = trim(ostype + " " + release);
     struct utsname u;
     if (uname(&u) == 0) {

@@ -7,7 +7,7 @@ set -euo pipefail
 bin=$1
 check_json() {
   /usr/bin/python3 "$(dirname "$0")/../e2e/check_result_json.py" "$(dirname "$0")/../../docs/quobrix-result.schema.json" \
-    "$work/r.json" "$work/out" || fail "$1: JSON document"
+    "$work/r.json" "$work/out" "$work/err" || fail "$1: JSON document"
 }
 work=$(mktemp -d)
 mnt=$work/drive; ro=$work/rodrive; ram=$work/ram
@@ -50,8 +50,8 @@ for mode in short long; do
   [[ "${L[10]}" =~ ^Total\ Disk\ Score:\ \ [0-9]+\ DiskMarks$ ]] || fail "score line"
   [[ "${L[11]}" =~ ^This\ drive\ is\ [0-9]+\.[0-9]%\ (faster|slower)\ than\ a\ Seagate\ Mode\ 3\ EIDE\ Decathalon$ ]] ||
     fail "comparison line"
-  # (The offscreen platform's own notices aside.)
-  grep -qv 'This plugin does not support' "$work/err" && fail "$mode: unexpected messages"
+  # (The offscreen platform's own notices and the run's warnings aside.)
+  grep -v '^warning: ' "$work/err" | grep -qv 'This plugin does not support' && fail "$mode: unexpected messages"
   ls "$mnt" | grep -q '^tem' && fail "a test file was left on the drive"
   check_json "$mode"
 done

@@ -47,6 +47,6 @@ stars=$(printf '%*s' 61 '' | tr ' ' '*')
 [[ "${L[18]}" =~ ^This\ CPU\ is\ [0-9]+\.[0-9]%\ (faster|slower)\ than\ a\ Micron\ P90\ PowerStation\.$ ]] || fail "comparison"
 # The result file holds the same lines, each ending in CR LF.
 sed 's/$/\r/' "$work/out" | cmp - "$work/r.bmf" || fail "result file differs"
-/usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" ||
+/usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" "$work/err" ||
   fail "JSON document"
 echo "batch CPU run: 20 lines, all in format"

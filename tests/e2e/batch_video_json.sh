@@ -11,5 +11,5 @@ mkdir -m 700 "$work/run"
 fail() { echo "FAIL: $*"; echo "--- output"; cat -A "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 "$bin" --batch --tests video --json "$work/r.json" >"$work/out" 2>"$work/err" || fail "exit status $?"
 grep -q '^Total Video Score:  [0-9]*$' "$work/out" || fail "no video total"
-/usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" ||
+/usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" "$work/err" ||
   fail "JSON document"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks a --json document against the schema and against the run's log.
 
-Usage: check_result_json.py SCHEMA DOCUMENT LOG
+Usage: check_result_json.py SCHEMA DOCUMENT LOG [STDERR]
 
 The log lines are parsed on their own, with their fixed formats, and every
 number they show must follow from the document's figures: the document must
@@ -160,6 +160,12 @@ def main():
     with open(log_path, encoding="utf-8", errors="surrogateescape") as f:
         lines = f.read().split("\n")[:-1]
     check(doc["log"] == lines, "the document's log is the run's log, line for line")
+    if len(sys.argv) > 4:
+        with open(sys.argv[4], encoding="utf-8", errors="replace") as f:
+            said = [l[len("warning: "):] for l in f.read().split("\n") if l.startswith("warning: ")]
+        check(said == doc["warnings"], f"warnings on standard error {said}, in the document {doc['warnings']}")
+    for w in doc["warnings"]:
+        print("warning:", w)
     if doc["cpu"] is not None:
         cpu_checks(doc["cpu"], lines, doc)
     if doc["disk"] is not None:
