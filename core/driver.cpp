@@ -4,6 +4,7 @@
 
 #include "common/frame_state.h"
 #include "common/memory.h"
+#include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/run_state.h"
 #include "common/settings.h"
@@ -68,6 +69,7 @@ void finish() {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, 111, 0);
     release_heap_memory();
     run_finished = true;
+    record_run_finished();
 }
 
 void cpu_section(plat::Window* hWnd) {
@@ -84,8 +86,9 @@ void cpu_section(plat::Window* hWnd) {
         release_heap_memory();
         double bmean = 0.0, bstdev = 0.0;
         uint32_t bnumrun = 0;
-        bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
+        int result = bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
         double reference = valueyesno == 0 ? cpu_tests[i].reference : cpu_tests[i].reference_mt;
+        record_cpu_test(i, static_cast<float>(bmean), reference, bstdev, bnumrun, result);
         DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
     }
     close_progress_window();
@@ -104,6 +107,7 @@ long GoMain(plat::Window* hWnd) {
     num = 0;
     set_request_secs();
     reset_test_records();
+    record_run_start(TestValue, valueyesno, valuelongtest);
 
     output_string(hWnd, kBanner);
     output_string(hWnd, processor);

@@ -8,6 +8,7 @@
 
 #include "common/frame_state.h"
 #include "common/progress_window.h"
+#include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/run_state.h"
 #include "plat/window.h"
@@ -36,10 +37,12 @@ void close_disk_progress() {
 long long run_phase(int nloops, float basepercent) {
     long long elapsed = 0;
     for (int loop = 1; loop <= nloops; ++loop) {
-        elapsed += static_cast<int32_t>(diskio1());
-        elapsed += static_cast<int32_t>(diskio2());
-        elapsed += static_cast<int32_t>(diskio3());
-        elapsed += static_cast<int32_t>(diskio4());
+        uint32_t (*const passes[4])() = {diskio1, diskio2, diskio3, diskio4};
+        for (int pass = 0; pass < 4; ++pass) {
+            const uint32_t ticks = passes[pass]();  // the pass times itself; it is recorded after
+            elapsed += static_cast<int32_t>(ticks);
+            record_disk_pass(fileuncached, loop, pass, static_cast<uint64_t>(blocksize) * filesize, ticks);
+        }
         globalpercent = basepercent + static_cast<float>(static_cast<double>(loop) / nloops * 0.5);
         repaint_progress_window();
     }
@@ -74,6 +77,7 @@ long DoDiskTest(int nloops) {
         std::memcpy(thedrive, globaldrivechar[k], sizeof thedrive);
         thedrivedev = globaldrivedev[k];
         filesize = nblocks;
+        record_disk_drive(thedrive, nloops);
 
         globalpercent = 0.0f;
         if (hWndBar == nullptr) open_progress_window();
@@ -86,6 +90,7 @@ long DoDiskTest(int nloops) {
         std::snprintf(line, sizeof line, "Cached I/O performance is: %.3g Megabytes/sec for drive %s", mbytes_per_sec,
                       thedrive);
         passtring(line);
+        record_disk_phase(false, mbytes_per_sec);
 
         float temppercent = globalpercent;
         diskionocache();
@@ -96,6 +101,7 @@ long DoDiskTest(int nloops) {
         std::snprintf(line, sizeof line, "Uncached I/O performance is: %.2g Megabytes/sec for drive %s",
                       mbytes_per_sec2, thedrive);
         passtring(line);
+        record_disk_phase(true, mbytes_per_sec2);
         close_disk_progress();
 
         write_disk_total(thedrive, mbytes_per_sec, mbytes_per_sec2);

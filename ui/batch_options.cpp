@@ -12,6 +12,7 @@ const char* const kBatchUsage =
     "  --long | --short            long or short test (default: preferences)\n"
     "  --drive PATH                test the drive holding PATH (repeatable)\n"
     "  --out FILE                  also save the results log as a result file\n"
+    "  --json FILE                 also write the run's results as a JSON document\n"
     "  --open FILE                 print a result file's lines as the log holds them\n"
     "                              (run no tests; with --out, save them again)\n"
     "  --print-pdf FILE            print the log's pages into a PDF file (after the run\n"
@@ -76,6 +77,10 @@ BatchOptions parse_batch_options(int argc, char** argv) {
             const char* v = value("--out");
             if (v == nullptr) break;
             o.outFile = v;
+        } else if (std::strcmp(a, "--json") == 0) {
+            const char* v = value("--json");
+            if (v == nullptr) break;
+            o.jsonFile = v;
         } else if (std::strcmp(a, "--open") == 0) {
             const char* v = value("--open");
             if (v == nullptr) break;
@@ -114,7 +119,7 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         }
     }
     if (o.error.empty() && !o.batch && !o.help && argc > 1) o.error = "options need --batch";
-    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty();
+    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty();
     if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
     if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
