@@ -1,5 +1,7 @@
-// Command-line options of batch mode.
+// Command-line options of batch mode: one table that the parser, the
+// --help text and the man page are all made from.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,28 @@ struct BatchOptions {
     std::string error;   // non-empty: a usage error
 };
 
+// One command-line option: how it is written, what it takes, what it is for
+// and what it sets.
+struct BatchOption {
+    const char* name;       // "--tests"
+    const char* shortName;  // "-h", or nullptr
+    const char* valueName;  // "FILE", or nullptr for a switch
+    const char* help;       // one or more lines, '\n' between them
+    // Records the option (value is nullptr for a switch); returns the usage
+    // error, or an empty text when it was accepted.
+    std::string (*apply)(BatchOptions& o, const char* value);
+};
+extern const BatchOption kBatchOptionTable[];
+extern const size_t kBatchOptionCount;
+
+// The texts around the options list, shared by --help and the man page.
+extern const char* const kBatchSynopsis;     // "quobrix [--batch [options]]"
+extern const char* const kBatchDescription;  // what the program does
+extern const char* const kBatchExitStatus;   // what the exit status says
+
 BatchOptions parse_batch_options(int argc, char** argv);
-extern const char* const kBatchUsage;
+// The --help text (also printed after a usage error).
+std::string batch_usage();
 
 // The drives batch mode was asked to test (--drive), for the disk benchmark.
 extern std::vector<std::string> batch_drive_requests;

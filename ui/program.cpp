@@ -130,11 +130,11 @@ int run_batch(const BatchOptions& o) {
 int quobrix_main(int argc, char** argv) {
     BatchOptions o = parse_batch_options(argc, argv);
     if (!o.error.empty()) {
-        std::fprintf(stderr, "quobrix: %s\n%s", o.error.c_str(), kBatchUsage);
+        std::fprintf(stderr, "quobrix: %s\n%s", o.error.c_str(), batch_usage().c_str());
         return 2;
     }
     if (o.help) {
-        std::fputs(kBatchUsage, stdout);
+        std::fputs(batch_usage().c_str(), stdout);
         return 0;
     }
     // A place --out cannot use is found now, not after minutes of measuring.
