@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+const char* const kBatchProgramVersion = "quobrix " QBX_VERSION;
 const char* const kBatchSynopsis = "quobrix [--batch [options]]";
 const char* const kBatchDescription =
     "Without arguments quobrix starts its window. With --batch it runs one\n"
@@ -82,7 +83,7 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char* v) { o.sender = v; return std::string(); }},
     {"--subject", nullptr, "TEXT", "with --mail: the mail's subject",
      [](BatchOptions& o, const char* v) { o.subject = v; return std::string(); }},
-    {"--help", "-h", nullptr, "this text",
+    {"--help", "-h", nullptr, "show this list of options and end",
      [](BatchOptions& o, const char*) { o.help = true; return std::string(); }},
 };
 const size_t kBatchOptionCount = sizeof kBatchOptionTable / sizeof kBatchOptionTable[0];

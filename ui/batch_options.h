@@ -37,6 +37,7 @@ struct BatchOption {
 extern const BatchOption kBatchOptionTable[];
 extern const size_t kBatchOptionCount;
 
+extern const char* const kBatchProgramVersion;  // "quobrix 1.0"
 // The texts around the options list, shared by --help and the man page.
 extern const char* const kBatchSynopsis;     // "quobrix [--batch [options]]"
 extern const char* const kBatchDescription;  // what the program does
