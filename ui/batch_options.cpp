@@ -4,6 +4,7 @@
 #include <cstring>
 
 const char* const kBatchProgramVersion = "quobrix " QBX_VERSION;
+const char* const kBatchVersion = "quobrix " QBX_VERSION " (" QBX_COMPILER ", " QBX_BUILD_TYPE ")";
 const char* const kBatchSynopsis = "quobrix [--batch [options]]";
 const char* const kBatchDescription =
     "Without arguments quobrix starts its window. With --batch it runs one\n"
@@ -31,12 +32,39 @@ bool add_addresses(const char* list, std::vector<std::string>* out) {
     }
 }
 
+// Sections as bits; a run is one section or all three, the ones the Test
+// menu offers (TestValue 1..3 and 0).
+constexpr unsigned kCpu = 1, kDisk = 2, kVideo = 4, kAll = kCpu | kDisk | kVideo;
+
 std::string set_tests(BatchOptions& o, const char* v) {
-    if (std::strcmp(v, "all") == 0) o.testValue = 0;
-    else if (std::strcmp(v, "cpu") == 0) o.testValue = 1;
-    else if (std::strcmp(v, "disk") == 0) o.testValue = 2;
-    else if (std::strcmp(v, "video") == 0) o.testValue = 3;
-    else return std::string("unknown test set '") + v + "'";
+    unsigned sections = 0;
+    std::string item;
+    for (const char* p = v;; ++p) {
+        if (*p != ',' && *p != '\0') {
+            item += *p;
+            continue;
+        }
+        if (item == "all") sections |= kAll;
+        else if (item == "cpu") sections |= kCpu;
+        else if (item == "disk") sections |= kDisk;
+        else if (item == "video") sections |= kVideo;
+        else return std::string("unknown test set '") + item + "'";
+        item.clear();
+        if (*p == '\0') break;
+    }
+    switch (sections) {
+        case kAll: o.testValue = 0; return "";
+        case kCpu: o.testValue = 1; return "";
+        case kDisk: o.testValue = 2; return "";
+        case kVideo: o.testValue = 3; return "";
+        default: return std::string("--tests ") + v + ": a run takes one section or all three";
+    }
+}
+
+// A switch of a pair (--multi/--single): the other one contradicts it.
+std::string set_switch(int* field, int value, const char* name, const char* other) {
+    if (*field != -1 && *field != value) return std::string(name) + " contradicts " + other;
+    *field = value;
     return "";
 }
 
@@ -50,17 +78,19 @@ std::string set_mail(BatchOptions& o, const char* v) {
 const BatchOption kBatchOptionTable[] = {
     {"--batch", nullptr, nullptr, "run one benchmark run headless and end",
      [](BatchOptions& o, const char*) { o.batch = true; return std::string(); }},
-    {"--tests", nullptr, "all|cpu|disk|video", "sections to run (default all)", set_tests},
+    {"--tests", nullptr, "all|cpu|disk|video", "sections to run (default all); a comma list\n"
+     "may name one section or all three",
+     set_tests},
     {"--multi", nullptr, nullptr, "CPU tests multi-threaded (default: preferences)",
-     [](BatchOptions& o, const char*) { o.multi = 1; return std::string(); }},
+     [](BatchOptions& o, const char*) { return set_switch(&o.multi, 1, "--multi", "--single"); }},
     {"--single", nullptr, nullptr, "CPU tests single-threaded (default: preferences)",
-     [](BatchOptions& o, const char*) { o.multi = 0; return std::string(); }},
+     [](BatchOptions& o, const char*) { return set_switch(&o.multi, 0, "--single", "--multi"); }},
     {"--long", nullptr, nullptr, "long test (default: preferences)",
-     [](BatchOptions& o, const char*) { o.longTest = 1; return std::string(); }},
+     [](BatchOptions& o, const char*) { return set_switch(&o.longTest, 1, "--long", "--short"); }},
     {"--short", nullptr, nullptr, "short test (default: preferences)",
-     [](BatchOptions& o, const char*) { o.longTest = 0; return std::string(); }},
+     [](BatchOptions& o, const char*) { return set_switch(&o.longTest, 0, "--short", "--long"); }},
     {"--drive", nullptr, "PATH", "test the drive holding PATH (repeatable)",
-     [](BatchOptions& o, const char* v) { o.drives.push_back(v); return std::string(); }},
+     [](BatchOptions& o, const char* v) { o.drives.push_back(v); return std::string(); }, true},
     {"--out", nullptr, "FILE", "also save the results log as a result file",
      [](BatchOptions& o, const char* v) { o.outFile = v; return std::string(); }},
     {"--open", nullptr, "FILE",
@@ -76,13 +106,15 @@ const BatchOption kBatchOptionTable[] = {
     {"--mail", nullptr, "ADDRESS",
      "at the end, mail the log to ADDRESS (repeatable,\n"
      "or a comma list), if the run finished",
-     set_mail},
+     set_mail, true},
     {"--smtp-server", nullptr, "HOST[:PORT]", "with --mail: this server instead of the stored one",
      [](BatchOptions& o, const char* v) { o.smtpServer = v; return std::string(); }},
     {"--sender", nullptr, "ADDRESS", "with --mail: this sender instead of the stored one",
      [](BatchOptions& o, const char* v) { o.sender = v; return std::string(); }},
     {"--subject", nullptr, "TEXT", "with --mail: the mail's subject",
      [](BatchOptions& o, const char* v) { o.subject = v; return std::string(); }},
+    {"--version", nullptr, nullptr, "show the version, the compiler and the build\ntype, and end",
+     [](BatchOptions& o, const char*) { o.version = true; return std::string(); }},
     {"--help", "-h", nullptr, "show this list of options and end",
      [](BatchOptions& o, const char*) { o.help = true; return std::string(); }},
 };
@@ -109,17 +141,23 @@ std::string option_label(const BatchOption& opt) {
 
 BatchOptions parse_batch_options(int argc, char** argv) {
     BatchOptions o;
+    std::vector<const BatchOption*> given;
     for (int i = 1; i < argc && o.error.empty(); ++i) {
         const BatchOption* opt = find_option(argv[i]);
+        const bool again = std::find(given.begin(), given.end(), opt) != given.end();
+        given.push_back(opt);
         if (opt == nullptr) {
             o.error = std::string("unknown option '") + argv[i] + "'";
         } else if (opt->valueName != nullptr && i + 1 >= argc) {
             o.error = std::string(opt->name) + " needs a value";
+        } else if (again && opt->valueName != nullptr && !opt->repeatable) {
+            // Which of two files, queues or servers was meant is no one's guess.
+            o.error = std::string(opt->name) + " given twice";
         } else {
             o.error = opt->apply(o, opt->valueName != nullptr ? argv[++i] : nullptr);
         }
     }
-    if (o.error.empty() && !o.batch && !o.help && argc > 1) o.error = "options need --batch";
+    if (o.error.empty() && !o.batch && !o.help && !o.version && argc > 1) o.error = "options need --batch";
     bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty();
     if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();

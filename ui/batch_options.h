@@ -8,6 +8,7 @@
 struct BatchOptions {
     bool batch = false;
     bool help = false;
+    bool version = false;
     int testValue = 0;   // 0 all, 1 cpu, 2 disk, 3 video
     int multi = -1;      // -1: the stored setting
     int longTest = -1;
@@ -33,11 +34,13 @@ struct BatchOption {
     // Records the option (value is nullptr for a switch); returns the usage
     // error, or an empty text when it was accepted.
     std::string (*apply)(BatchOptions& o, const char* value);
+    bool repeatable = false;  // a value option may be given once unless this is set
 };
 extern const BatchOption kBatchOptionTable[];
 extern const size_t kBatchOptionCount;
 
 extern const char* const kBatchProgramVersion;  // "quobrix 1.0"
+extern const char* const kBatchVersion;         // "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"
 // The texts around the options list, shared by --help and the man page.
 extern const char* const kBatchSynopsis;     // "quobrix [--batch [options]]"
 extern const char* const kBatchDescription;  // what the program does

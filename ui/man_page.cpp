@@ -28,7 +28,7 @@ std::string batch_man_page() {
     page += ".SH NAME\nquobrix \\- system\\-level desktop benchmark\n";
     page += ".SH SYNOPSIS\n.B quobrix\n[\\fB\\-\\-batch\\fR [\\fIoptions\\fR]]\n";
     page += ".SH DESCRIPTION\n" + roff_text(kBatchDescription) + "\n";
-    page += ".SH OPTIONS\nThe options other than \\fB\\-\\-help\\fR need \\fB\\-\\-batch\\fR.\n";
+    page += ".SH OPTIONS\nThe options other than \\fB\\-\\-help\\fR and \\fB\\-\\-version\\fR need \\fB\\-\\-batch\\fR.\n";
     for (size_t i = 0; i < kBatchOptionCount; ++i) {
         const BatchOption& opt = kBatchOptionTable[i];
         page += ".TP\n";

@@ -8,6 +8,7 @@
 #include "disk/disktest.h"
 #include "plat/app.h"
 #include "plat/display.h"
+#include "plat/drives.h"
 #include "plat/error.h"
 #include "plat/filedialog.h"
 #include "plat/instance.h"
@@ -105,7 +106,10 @@ int run_batch(const BatchOptions& o) {
     // A drive asked for by path must be one the disk test can measure.
     for (const std::string& path : o.drives) {
         if (drive_for_path(path.c_str()) >= 0) continue;
-        std::fprintf(stderr, "quobrix: --drive %s: not on a fixed drive\n", path.c_str());
+        // A path that is not there is said so, not taken for another drive.
+        const bool missing = plat::FileSystemId(path) == 0;
+        const std::string why = missing ? plat::ErrorText(plat::GetLastError()) : "not on a fixed drive";
+        std::fprintf(stderr, "quobrix: --drive %s: %s\n", path.c_str(), why.c_str());
         plat::DestroyWindow(hGlobalWnd);
         return 2;
     }
@@ -137,6 +141,11 @@ int quobrix_main(int argc, char** argv) {
         std::fputs(batch_usage().c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("%s\n", kBatchVersion);
+        return 0;
+    }
+
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
         std::fprintf(stderr, "quobrix: --out %s: %s\n", o.outFile.c_str(), why);
