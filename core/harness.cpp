@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/memory.h"
+#include "core/progress_listener.h"
 #include "mail/settings.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
@@ -61,6 +62,7 @@ int bench_with_confidence(float percent, int fid, double* mean, double* stdev, u
     std::snprintf(caption, sizeof caption, "%s - 0%% finished", ftestnames[fid]);
     globalpercent = percent;
     open_progress_window(caption);
+    report_progress(ftestnames[fid], fid + 1, kNumTests);
 
     int iscore = valuelongtest == 1 ? 5 : 1;
     for (int i = 0; i < iscore; ++i)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/harness.h"
+#include "core/progress_listener.h"
 #include "core/results_log.h"
 #include "plat/window.h"
 #include "ui/batch_options.h"
@@ -14,8 +15,9 @@
 
 namespace {
 
+char caption[kDriveRootSize + 32];  // the progress window's, also for batch mode's progress
+
 void open_progress_window() {
-    char caption[kDriveRootSize + 32];
     std::snprintf(caption, sizeof caption, "Testing Drive %s ...", thedrive);
     create_progress_window(caption);
 }
@@ -32,8 +34,9 @@ void close_disk_progress() {
     if (hWndBar != nullptr) plat::SendMessage(hWndBar, plat::Msg::Close, 0, 0);
 }
 
-// One phase's loops; a pass that failed returns all bits set and counts -1.
-long long run_phase(int nloops, float basepercent) {
+// One phase's loops (after `done` loops of the drive); a pass that failed
+// returns all bits set and counts -1.
+long long run_phase(int nloops, float basepercent, int done) {
     long long elapsed = 0;
     for (int loop = 1; loop <= nloops; ++loop) {
         elapsed += static_cast<int32_t>(diskio1());
@@ -42,6 +45,7 @@ long long run_phase(int nloops, float basepercent) {
         elapsed += static_cast<int32_t>(diskio4());
         globalpercent = basepercent + static_cast<float>(static_cast<double>(loop) / nloops * 0.5);
         repaint_progress_window();
+        report_progress(caption, done + loop, 2 * nloops);
     }
     return elapsed;
 }
@@ -78,7 +82,7 @@ long DoDiskTest(int nloops) {
         globalpercent = 0.0f;
         if (hWndBar == nullptr) open_progress_window();
         diskio0();
-        long long elapsed = run_phase(nloops, 0.0f);
+        long long elapsed = run_phase(nloops, 0.0f, 0);
         endtest();
         if (phase_failed(elapsed)) return -1;
         double mbytes_per_sec = rate(nloops, elapsed);
@@ -89,7 +93,7 @@ long DoDiskTest(int nloops) {
 
         float temppercent = globalpercent;
         diskionocache();
-        elapsed = run_phase(nloops, temppercent);
+        elapsed = run_phase(nloops, temppercent, nloops);
         endtest();
         if (phase_failed(elapsed)) return -1;
         double mbytes_per_sec2 = rate(nloops, elapsed);

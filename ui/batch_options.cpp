@@ -89,6 +89,10 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char*) { return set_switch(&o.longTest, 1, "--long", "--short"); }},
     {"--short", nullptr, nullptr, "short test (default: preferences)",
      [](BatchOptions& o, const char*) { return set_switch(&o.longTest, 0, "--short", "--long"); }},
+    {"--progress", nullptr, nullptr,
+     "show the test under way on standard error even when\n"
+     "it is no terminal (on a terminal it always shows)",
+     [](BatchOptions& o, const char*) { o.progress = true; return std::string(); }},
     {"--drive", nullptr, "PATH", "test the drive holding PATH (repeatable)",
      [](BatchOptions& o, const char* v) { o.drives.push_back(v); return std::string(); }, true},
     {"--out", nullptr, "FILE", "also save the results log as a result file",

@@ -9,6 +9,7 @@ struct BatchOptions {
     bool batch = false;
     bool help = false;
     bool version = false;
+    bool progress = false;  // --progress: even when standard error is no terminal
     int testValue = 0;   // 0 all, 1 cpu, 2 disk, 3 video
     int multi = -1;      // -1: the stored setting
     int longTest = -1;

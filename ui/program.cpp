@@ -9,6 +9,7 @@
 #include "plat/app.h"
 #include "plat/display.h"
 #include "plat/drives.h"
+#include "plat/environment.h"
 #include "plat/error.h"
 #include "plat/filedialog.h"
 #include "plat/instance.h"
@@ -19,6 +20,7 @@
 #include "resources/quobrix/menu.h"
 #include "ui/batch_mail.h"
 #include "ui/batch_options.h"
+#include "ui/batch_progress.h"
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
@@ -28,12 +30,15 @@
 namespace {
 
 void print_line(const char* line) {
+    clear_progress_line();
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    redraw_progress_line();
 }
 
 plat::Answer box_to_stderr(const plat::MessageBoxRequest& r) {
+    end_progress_line();
     std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
     std::fflush(stderr);
     return plat::DefaultAnswer(r);
@@ -118,7 +123,9 @@ int run_batch(const BatchOptions& o) {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
     // Only the run's own lines go to standard output.
     set_log_listener(print_line);
+    if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
+    stop_batch_progress();
     set_log_listener(nullptr);
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
