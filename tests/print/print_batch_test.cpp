@@ -18,7 +18,7 @@ int run_quobrix(const std::string& args, std::string* output) {
 }
 
 TEST(BatchPrint, PdfFileAfterOpen) {
-    fs::path dir = docfix::FreshDir("batch-print");
+    fs::path dir = printfix::ShortDir();
     docfix::WriteBytes(dir / "r.BMF", "OVERALL SCORE: 100\r\nsecond\tline\r\n");
     std::string out;
     ASSERT_EQ(run_quobrix("--open '" + (dir / "r.BMF").string() + "' --print-pdf '" + (dir / "r.pdf").string() + "'", &out), 0)

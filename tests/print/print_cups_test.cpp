@@ -323,7 +323,7 @@ TEST_F(CupsPrinting, TheRealDialogsOfferOnlyWhatTheCommandsAskFor) {
 }
 
 TEST_F(CupsPrinting, BatchModePrintsAnOpenedFileOnTheQueue) {
-    fs::path dir = docfix::FreshDir("batch-queue");
+    fs::path dir = printfix::ShortDir();
     docfix::WriteBytes(dir / "r.BMF", "OVERALL SCORE: 100\r\n");
     std::string err;
     int status = Shell("'" + plat::ProgramDir() + "/quobrix' --batch --open '" + (dir / "r.BMF").string() + "' --print " +

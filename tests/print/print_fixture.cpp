@@ -36,6 +36,19 @@ std::vector<plat::PrintDialogRequest> TakePrintDialogRequests() {
     return out;
 }
 
+std::string ShortDir() {
+    static std::vector<std::string> made;
+    static const struct Cleanup {
+        ~Cleanup() {
+            for (const std::string& dir : made) std::filesystem::remove_all(dir);
+        }
+    } cleanup;
+    char name[] = "/tmp/qbx-print-XXXXXX";
+    if (mkdtemp(name) == nullptr) return {};
+    made.push_back(name);
+    return name;
+}
+
 int Shell(const std::string& command, std::string* out) {
     std::filesystem::path dir = docfix::FreshDir("shell");
     std::string cmd = command + " > '" + (dir / "out").string() + "' 2>&1";

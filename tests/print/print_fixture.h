@@ -20,6 +20,11 @@ std::vector<plat::PrintDialogRequest> TakePrintDialogRequests();
 using Page = std::vector<std::string>;
 std::vector<Page> PdfPages(const std::string& path);
 
+// A new directory with a short path under /tmp, removed when the test
+// program ends: a file printed from it keeps its page header on one row,
+// however deep the build folder lies.
+std::string ShortDir();
+
 // Runs a shell command; its exit status, standard output in *out.
 int Shell(const std::string& command, std::string* out = nullptr);
 

@@ -51,15 +51,7 @@ protected:
 };
 
 TEST_F(PrintJob, OpenedFileIsPrintedUnderItsName) {
-    // A short directory: the header must fit on the page's one row whatever
-    // the depth of the build folder.
-    char shortDir[] = "/tmp/qbx-print-XXXXXX";
-    ASSERT_NE(mkdtemp(shortDir), nullptr);
-    struct Cleanup {
-        const char* dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{shortDir};
-    fs::path file = fs::path(shortDir) / "r.BMF";
+    fs::path file = fs::path(printfix::ShortDir()) / "r.BMF";
     docfix::WriteBytes(file, "OVERALL SCORE: 100\r\n");
     docfix::QueueFileDialogAnswers({file.string()});
     docfix::Choose(IDM_OPEN);
