@@ -6,6 +6,7 @@
 #include "core/memory.h"
 #include "core/progress_listener.h"
 #include "core/reference.h"
+#include "core/result_record.h"
 #include "core/results_log.h"
 #include "disk/disktest.h"
 #include "mail/settings.h"
@@ -70,6 +71,7 @@ void finish() {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, 111, 0);
     release_heap_memory();
     run_finished = true;
+    record_run_finished();
 }
 
 void cpu_section(plat::Window* hWnd) {
@@ -86,8 +88,9 @@ void cpu_section(plat::Window* hWnd) {
         release_heap_memory();
         double bmean = 0.0, bstdev = 0.0;
         uint32_t bnumrun = 0;
-        bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
+        int result = bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
         double reference = valueyesno == 0 ? bindex[i] : bindex1[i];
+        record_cpu_test(i, static_cast<float>(bmean), reference, bstdev, bnumrun, result);
         DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
     }
     close_progress_window();
@@ -106,6 +109,7 @@ long GoMain(plat::Window* hWnd) {
     num = 0;
     set_request_secs();
     reset_test_records();
+    record_run_start(TestValue, valueyesno, valuelongtest);
 
     output_string(hWnd, kBanner);
     output_string(hWnd, processor);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/reference.h"
+#include "core/result_record.h"
 #include "core/results_log.h"
 #include "core/timeconv.h"
 #include "videolink/times.h"
@@ -94,6 +95,7 @@ void write_overall_score() {
     std::snprintf(buf, sizeof buf, "OVERALL SCORE: %d QbxMarks  IntegerMark:  %d  FPUMark:  %d", trunc32(overall),
                   trunc32(integer), trunc32(fpu));
     passtring(buf);
+    record_cpu_marks(overall, integer, fpu);
     // A score above 100 but below 101 truncates to 100; the comparison then
     // still tells how much faster it is instead of a negative "slower" figure.
     if (trunc32(overall) > 100 || overall > totalscore)
@@ -163,6 +165,8 @@ void DoVideoInput(plat::Window* hWnd, int i, int32_t vidtest, int32_t scores) {
                               static_cast<long>(score));
             break;
     }
+    const int32_t count = i == 0 ? times.rectcount1 : i == 2 ? times.rectcount2 : vidtest;
+    record_video_test(i, elapsed, count, per_second(count, elapsed), score, i != 5 || three_d_measured());
     output_string(hWnd, buf);
 }
 
@@ -173,6 +177,7 @@ void write_video_total(plat::Window* hWnd, bool full) {
     std::snprintf(buf, sizeof buf, full ? "Total Video Score:  %ld VideoMarks" : "Total Video Score:  %ld",
                   static_cast<long>(trunc32(v)));
     output_string(hWnd, buf);
+    record_video_total(v, times.rectcount1, times.rectcount2);
     if (v < totalscore)
         std::snprintf(buf, sizeof buf, "This Video Card is %.1f%% slower than a Matrox Impression Plus/220 4 MB VRAM",
                       static_cast<double>(totalscore - v));

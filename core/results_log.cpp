@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/result_record.h"
 #include "plat/memory.h"
 #include "ui/frame.h"
 
@@ -38,6 +39,7 @@ void append_line(const char* text) {
     std::memcpy(copy, text, n + 1);
     szGreeting[num] = copy;
     ++num;
+    record_log_line(copy);
     if (g_listener != nullptr) g_listener(copy);
 }
 }  // namespace
@@ -56,6 +58,7 @@ void clear_log() {
     // The line copies stay in the heap; the next line appended starts the
     // log again and reuses their storage.
     num = 0;
+    record_log_cleared();
 }
 
 void forget_log_storage() {

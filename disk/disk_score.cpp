@@ -2,6 +2,7 @@
 // comparison with the reference drive (3.42 megabytes per second).
 #include <cstdio>
 
+#include "core/result_record.h"
 #include "core/results_log.h"
 #include "disk/disktest.h"
 
@@ -20,6 +21,7 @@ void write_disk_total(const char* drive, double cached, double uncached) {
     passtring(line);
     std::snprintf(line, sizeof line, "Total Disk Score:  %ld DiskMarks", static_cast<long>(avg * kPerReference * 100));
     passtring(line);
+    record_disk_total(avg, avg * kPerReference * 100);
     if (avg > 3.42)
         std::snprintf(line, sizeof line, "This drive is %.1f%% faster than a Seagate Mode 3 EIDE Decathalon",
                       avg * kPerReference * 100 - 100);

@@ -8,6 +8,7 @@
 
 #include "core/harness.h"
 #include "core/progress_listener.h"
+#include "core/result_record.h"
 #include "core/results_log.h"
 #include "plat/window.h"
 #include "ui/batch_options.h"
@@ -39,10 +40,12 @@ void close_disk_progress() {
 long long run_phase(int nloops, float basepercent, int done) {
     long long elapsed = 0;
     for (int loop = 1; loop <= nloops; ++loop) {
-        elapsed += static_cast<int32_t>(diskio1());
-        elapsed += static_cast<int32_t>(diskio2());
-        elapsed += static_cast<int32_t>(diskio3());
-        elapsed += static_cast<int32_t>(diskio4());
+        uint32_t (*const passes[4])() = {diskio1, diskio2, diskio3, diskio4};
+        for (int pass = 0; pass < 4; ++pass) {
+            const uint32_t ticks = passes[pass]();  // the pass times itself; it is recorded after
+            elapsed += static_cast<int32_t>(ticks);
+            record_disk_pass(fileuncached, loop, pass, static_cast<uint64_t>(blocksize) * filesize, ticks);
+        }
         globalpercent = basepercent + static_cast<float>(static_cast<double>(loop) / nloops * 0.5);
         repaint_progress_window();
         report_progress(caption, done + loop, 2 * nloops);
@@ -78,6 +81,7 @@ long DoDiskTest(int nloops) {
         std::memcpy(thedrive, globaldrivechar[k], sizeof thedrive);
         thedrivedev = globaldrivedev[k];
         filesize = nblocks;
+        record_disk_drive(thedrive, nloops);
 
         globalpercent = 0.0f;
         if (hWndBar == nullptr) open_progress_window();
@@ -90,6 +94,7 @@ long DoDiskTest(int nloops) {
         std::snprintf(line, sizeof line, "Cached I/O performance is: %.3g Megabytes/sec for drive %s", mbytes_per_sec,
                       thedrive);
         passtring(line);
+        record_disk_phase(false, mbytes_per_sec);
 
         float temppercent = globalpercent;
         diskionocache();
@@ -100,6 +105,7 @@ long DoDiskTest(int nloops) {
         std::snprintf(line, sizeof line, "Uncached I/O performance is: %.2g Megabytes/sec for drive %s",
                       mbytes_per_sec2, thedrive);
         passtring(line);
+        record_disk_phase(true, mbytes_per_sec2);
         close_disk_progress();
 
         write_disk_total(thedrive, mbytes_per_sec, mbytes_per_sec2);

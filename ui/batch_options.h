@@ -14,6 +14,7 @@ struct BatchOptions {
     int multi = -1;      // -1: the stored setting
     int longTest = -1;
     std::string outFile;
+    std::string jsonFile;  // --json: the run's results as a JSON document
     std::string openFile;  // --open: print this result file's lines instead of running tests
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
     std::string printQueue;  // --print: ... and to this print queue

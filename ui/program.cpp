@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/driver.h"
+#include "core/result_record.h"
 #include "core/results_log.h"
 #include "disk/disktest.h"
 #include "plat/app.h"
@@ -26,6 +27,7 @@
 #include "ui/frame.h"
 #include "ui/printing.h"
 #include "ui/result_file.h"
+#include "ui/result_json.h"
 
 namespace {
 
@@ -51,6 +53,15 @@ int save_out_file(const std::string& path) {
     // Something put in its place during the run is named for what it is.
     const char* why = unusable_save_target(path.c_str());
     std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(), why != nullptr ? why : error.c_str());
+    return 1;
+}
+
+// --json: the run's record, written whole or not at all.
+int save_json_file(const std::string& path) {
+    if (write_result_json(path, result_record)) return 0;
+    const char* why = unusable_save_target(path.c_str());
+    std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(),
+                 why != nullptr ? why : plat::ErrorText(plat::GetLastError()).c_str());
     return 1;
 }
 
@@ -127,12 +138,15 @@ int run_batch(const BatchOptions& o) {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
     stop_batch_progress();
     set_log_listener(nullptr);
+    record_run_end();
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
+    if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
+    for (const std::string& w : result_record.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     return status;
 }
 
@@ -156,6 +170,10 @@ int quobrix_main(int argc, char** argv) {
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
         std::fprintf(stderr, "quobrix: --out %s: %s\n", o.outFile.c_str(), why);
+        return 2;
+    }
+    if (const char* why = o.jsonFile.empty() ? nullptr : unusable_save_target(o.jsonFile.c_str())) {
+        std::fprintf(stderr, "quobrix: --json %s: %s\n", o.jsonFile.c_str(), why);
         return 2;
     }
     plat::AppOptions ao;

@@ -5,6 +5,10 @@
 # devices, except under CI (CI=true), where that fails.
 set -euo pipefail
 bin=$1
+check_json() {
+  /usr/bin/python3 "$(dirname "$0")/../e2e/check_result_json.py" "$(dirname "$0")/../../docs/quobrix-result.schema.json" \
+    "$work/r.json" "$work/out" "$work/err" || fail "$1: JSON document"
+}
 work=$(mktemp -d)
 mnt=$work/drive; ro=$work/rodrive; ram=$work/ram
 cleanup() {
@@ -32,7 +36,7 @@ g='[0-9.e+]+'
 s69=$(printf '%*s' 69 '' | tr ' ' '*'); s70=$(printf '%*s' 70 '' | tr ' ' '*')
 
 for mode in short long; do
-  run "--$mode" --drive "$mnt/lost+found"
+  run "--$mode" --drive "$mnt/lost+found" --json "$work/r.json"
   [ "$status" = 0 ] || fail "$mode: exit status $status"
   [ "${#L[@]}" -eq 13 ] || fail "$mode: expected 13 lines, got ${#L[@]}"
   [ "${L[0]}" = "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)" ] || fail "banner"
@@ -46,17 +50,23 @@ for mode in short long; do
   [[ "${L[10]}" =~ ^Total\ Disk\ Score:\ \ [0-9]+\ DiskMarks$ ]] || fail "score line"
   [[ "${L[11]}" =~ ^This\ drive\ is\ [0-9]+\.[0-9]%\ (faster|slower)\ than\ a\ Seagate\ Mode\ 3\ EIDE\ Decathalon$ ]] ||
     fail "comparison line"
-  # (The offscreen platform's own notices aside.)
-  grep -qv 'This plugin does not support' "$work/err" && fail "$mode: unexpected messages"
+  # (The offscreen platform's own notices and the run's warnings aside.)
+  grep -v '^warning: ' "$work/err" | grep -qv 'This plugin does not support' && fail "$mode: unexpected messages"
   ls "$mnt" | grep -q '^tem' && fail "a test file was left on the drive"
+  check_json "$mode"
 done
 
 # A drive that takes no file: its message, the error line, and the run goes on.
-run --drive "$ro"
+run --drive "$ro" --json "$work/r.json"
 [ "$status" = 0 ] || fail "read-only drive: exit status $status"
 [ "${L[4]}" = "Performing Short Disk Test." ] && [ "${L[5]}" = "Error Measuring Disk I/O" ] && [ "${#L[@]}" -eq 6 ] ||
   fail "read-only drive lines"
 grep -qx "Disk Exception!: Error writing file to disk $ro!" "$work/err" || fail "read-only drive message"
+check_json "read-only drive"
+/usr/bin/python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))["disk"][0]
+sys.exit(d["complete"] or d["cached"]["megabytes_per_second"] is not None)' "$work/r.json" ||
+  fail "read-only drive: the document calls it measured"
 
 # Paths that lie on no fixed drive are usage errors; nothing is measured.
 for p in /proc "$ram" "$work/missing"; do

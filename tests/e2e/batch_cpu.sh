@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # A CPU-only batch run: exactly twenty lines in their formats, the result
-# file byte for byte the same lines with CR LF, exit status 0.
+# file byte for byte the same lines with CR LF, the JSON document valid and
+# its figures those of the lines, exit status 0.
 set -euo pipefail
 bin=$1; shift
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$work/run"
-"$bin" --batch --tests cpu "$@" --out "$work/r.bmf" >"$work/out" 2>"$work/err" || { cat "$work/err"; exit 1; }
+"$bin" --batch --tests cpu "$@" --out "$work/r.bmf" --json "$work/r.json" >"$work/out" 2>"$work/err" || { cat "$work/err"; exit 1; }
 fail() { echo "FAIL: $*"; echo "--- output"; cat -A "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 mapfile -t L <"$work/out"
 [ "${#L[@]}" -eq 20 ] || fail "expected 20 lines, got ${#L[@]}"
@@ -45,4 +47,6 @@ stars=$(printf '%*s' 61 '' | tr ' ' '*')
 [[ "${L[18]}" =~ ^This\ CPU\ is\ [0-9]+\.[0-9]%\ (faster|slower)\ than\ a\ Micron\ P90\ PowerStation\.$ ]] || fail "comparison"
 # The result file holds the same lines, each ending in CR LF.
 sed 's/$/\r/' "$work/out" | cmp - "$work/r.bmf" || fail "result file differs"
+/usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" "$work/err" ||
+  fail "JSON document"
 echo "batch CPU run: 20 lines, all in format"

@@ -24,13 +24,16 @@ wait "$tty_pid"; tty_rc=$?
 [ $file_rc -eq 0 ] || fail "the run with --progress exited $file_rc: $(cat "$work/file.err")"
 
 # The reports, one per carriage return; what clears the line is blanks.
+# The file must end with the newline that ends the line (or with a warning's).
 check_reports() {  # file, what
     [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] || fail "$2: the progress line is not ended"
     tr '\r' '\n' <"$1" | tr -d '\n' | grep -q . || fail "$2: no progress"
     local last_n=0 last_s=0 n s seen=""
     while IFS= read -r r; do
         r=${r%"${r##*[! ]}"}  # blanks that overwrote a longer text
-        [ -n "$r" ] || continue
+        # Other lines (warnings at the end) are no reports; one glued to a
+        # report, without the newline that ends it, fails as a report.
+        [[ $r == "["* ]] || continue
         [[ $r =~ ^\[([0-9]+)/11\]\ Performing\ .+,\ ([0-9]+):([0-5][0-9])\ elapsed$ ]] || fail "$2: report '$r'"
         n=${BASH_REMATCH[1]} s=$((BASH_REMATCH[2] * 60 + 10#${BASH_REMATCH[3]}))
         [ "$n" -ge "$last_n" ] || fail "$2: test $n after test $last_n"

@@ -20,12 +20,14 @@ TEST(BatchOptions, AcceptedCommandLines) {
     EXPECT_FALSE(o.batch);
     EXPECT_TRUE(o.error.empty());
 
-    o = parse({"--batch", "--tests", "cpu", "--single", "--short", "--out", "r.bmf", "--drive", "/", "--drive", "/home"});
+    o = parse({"--batch", "--tests", "cpu", "--single", "--short", "--out", "r.bmf", "--drive", "/", "--drive", "/home",
+               "--json", "r.json"});
     EXPECT_TRUE(o.batch);
     EXPECT_EQ(o.testValue, 1);
     EXPECT_EQ(o.multi, 0);
     EXPECT_EQ(o.longTest, 0);
     EXPECT_EQ(o.outFile, "r.bmf");
+    EXPECT_EQ(o.jsonFile, "r.json");
     EXPECT_EQ(o.drives, (std::vector<std::string>{"/", "/home"}));
 
     struct Case {
@@ -52,6 +54,7 @@ TEST(BatchOptions, UsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--batch", "--tests"}, {"--batch", "--tests", "gpu"}, {"--batch", "--bogus"},
         {"--batch", "--out"},   {"--single"},                  {"file.bmf"},
+        {"--batch", "--json"},  {"--batch", "--open", "r.bmf", "--json", "r.json"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parse(args).error.empty()) << args.back();
 }

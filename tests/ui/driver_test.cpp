@@ -8,9 +8,12 @@
 
 #include "core/driver.h"
 #include "core/harness.h"
+#include "core/result_record.h"
 #include "core/results_log.h"
 #include "disk/disktest.h"
 #include "kernels/flops/flops.h"
+#include "kernels/numsort.h"
+#include "kernels/strsort.h"
 #include "mail/settings.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"
@@ -146,4 +149,56 @@ TEST_F(DriverTest, ReferenceRatesFollowTheThreadingSwitch) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << "valueyesno " << c.multi;
     }
     valueyesno = 0;
+}
+
+// The long test's figures in the result record: the spread of the kept
+// tries as a standard deviation and a half-width in per cent, the number of
+// tries, and whether the test settled; the record holds the log verbatim.
+TEST_F(DriverTest, ResultRecordOfALongRun) {
+    static const double kRates[5] = {98, 102, 100, 100, 100};
+    static int tryNumber;
+    tryNumber = 0;
+    funcpointer[0] = [] {
+        global_numsortstruct.sortspersec = kRates[tryNumber++ % 5];
+        return 0u;
+    };
+    funcpointer[1] = [] {  // no rate at all: never settles
+        global_strsortstruct.sortspersec = 0;
+        return 0u;
+    };
+    funcpointer[3] = [] {
+        global_flopstruct.flops = 757.0;
+        return 0u;
+    };
+    valuelongtest = 1;
+    std::vector<std::string> lines = run(1, plat::Size{1280, 1024});
+    valuelongtest = 0;
+    const ResultRecord& r = result_record;
+    EXPECT_EQ(r.sections, 1u);
+    EXPECT_EQ(r.long_test, 1);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.log_lines, lines);
+    ASSERT_EQ(r.cpu.size(), 11u);
+
+    const CpuTestRecord& sort = r.cpu[0];
+    EXPECT_EQ(sort.tries, 5u);
+    EXPECT_DOUBLE_EQ(sort.rate, 100.0);
+    EXPECT_DOUBLE_EQ(sort.score, 100.0 / 44.695 * 100);
+    EXPECT_NEAR(sort.stdev, 1.4142136, 1e-6);                 // sqrt(8 / 4)
+    EXPECT_NEAR(sort.half_width_percent, 1.7556963, 1e-6);    // 2.776 * sqrt(2 / 5), of 100
+    EXPECT_TRUE(sort.reached_bound);
+
+    EXPECT_EQ(r.cpu[1].tries, 10u);
+    EXPECT_FALSE(r.cpu[1].reached_bound);
+    EXPECT_EQ(r.cpu[3].tries, 5u);
+    EXPECT_DOUBLE_EQ(r.cpu[3].score, 100.0);
+    EXPECT_EQ(r.cpu[3].stdev, 0.0);
+    EXPECT_TRUE(r.cpu_marks_written);
+
+    record_run_end();
+    const std::string unsettled = "The string sort test did not settle within ten tries: its score is unstable";
+    EXPECT_NE(std::find(r.warnings.begin(), r.warnings.end(), unsettled), r.warnings.end());
+    EXPECT_EQ(std::count_if(r.warnings.begin(), r.warnings.end(),
+                            [](const std::string& w) { return w.find("numeric sort") != std::string::npos; }),
+              0);
 }

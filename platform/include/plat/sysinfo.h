@@ -1,7 +1,9 @@
 // Processor facts as a program of the benchmark's era reports them, and the
 // program's own location.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -11,5 +13,30 @@ int ProcessorCount();  // online processors, at least 1
 int ProcessorType();
 // Directory of the running program, without a trailing slash.
 std::string ProgramDir();
+
+// What a result is worth knowing about the machine that produced it. Every
+// field that could not be read stays empty or 0.
+struct CacheInfo {
+    int level = 0;
+    std::string type;     // "Data", "Instruction" or "Unified"
+    uint64_t bytes = 0;
+};
+struct SystemInfo {
+    std::string cpuModel;         // "model name" of the first processor
+    int logicalCores = 0;         // processors the system lists
+    int physicalCores = 0;        // distinct cores (package and core id)
+    int packages = 0;             // processor packages (sockets)
+    uint32_t maxFrequencyMHz = 0; // the first processor's highest frequency
+    std::vector<CacheInfo> caches;  // the first processor's caches
+    uint64_t memoryBytes = 0;     // physical memory
+    std::string kernel;           // kernel name and release, "Linux 6.1.0"
+    std::string machine;          // the running kernel's architecture
+    std::string distribution;     // the distribution's pretty name
+};
+// Gathered from <root>/proc, <root>/sys and <root>/etc/os-release (root
+// "/" for this machine; tests point it at a fixture tree) and uname.
+SystemInfo GatherSystemInfo(const std::string& root = "/");
+// The version of the window toolkit the program runs with.
+std::string ToolkitVersion();
 
 }  // namespace plat

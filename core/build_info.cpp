@@ -1,0 +1,42 @@
+#include "core/build_info.h"
+
+#ifndef QBX_BUILD_TYPE
+#define QBX_BUILD_TYPE ""
+#endif
+
+// GCC names the sanitizers by macros, Clang by features.
+#if defined(__SANITIZE_ADDRESS__)
+#define QBX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QBX_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QBX_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QBX_TSAN 1
+#endif
+#endif
+
+BuildInfo program_build_info() {
+    BuildInfo b;
+#if defined(__clang__)
+    b.compiler = "Clang " __clang_version__;
+#elif defined(__GNUC__)
+    b.compiler = "GCC " __VERSION__;
+#else
+    b.compiler = "unknown";
+#endif
+    b.buildType = QBX_BUILD_TYPE;
+#if defined(__OPTIMIZE__)
+    b.optimized = true;
+#endif
+#if defined(QBX_ASAN)
+    b.sanitizer = "address";
+#elif defined(QBX_TSAN)
+    b.sanitizer = "thread";
+#endif
+    return b;
+}

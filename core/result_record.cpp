@@ -1,0 +1,144 @@
+#include "core/result_record.h"
+
+#include <cmath>
+
+#include "core/run_warnings.h"
+
+ResultRecord result_record;
+
+namespace {
+
+struct CpuTestName {
+    const char* name;
+    const char* unit;
+};
+const CpuTestName kCpuTests[11] = {
+    {"numeric sort", "arrays sorted"},
+    {"string sort", "arrays sorted"},
+    {"bitfield operations", "bit operations"},
+    {"Linpack", "thousand floating-point operations"},
+    {"Fourier integration", "integrations"},
+    {"Fourier transforms", "transformations"},
+    {"assignment", "assignment problems solved"},
+    {"modular speed", "iterations"},
+    {"Huffman compression", "bytes compressed and decompressed"},
+    {"neural network", "training passes"},
+    {"matrix eigenvalues", "matrix operations"},
+};
+const char* const kVideoTests[6] = {"figure drawing", "font scrolling", "line/arc drawing",
+                                    "bitmap drawing", "window invocation", "3-D rendering"};
+const char* const kDiskPasses[4] = {"sequential write", "sequential read", "random write", "random read"};
+// Student's t for 4 degrees of freedom at 97.5 %, as the harness uses it.
+const double kStudentT4 = 2.776;
+
+bool g_logging = false;
+
+DiskDriveRecord* current_drive() { return result_record.drives.empty() ? nullptr : &result_record.drives.back(); }
+
+}  // namespace
+
+void record_run_start(uint32_t sections, int multi, int longTest) {
+    result_record = ResultRecord{};
+    result_record.sections = sections;
+    result_record.multi_threaded = multi;
+    result_record.long_test = longTest;
+    result_record.system = plat::GatherSystemInfo("/");
+    result_record.toolkit = plat::ToolkitVersion();
+    result_record.build = program_build_info();
+    result_record.conditionsStart = plat::SampleConditions("/");
+    for (int i = 0; i < 6; ++i) result_record.video[i].name = kVideoTests[i];
+    g_logging = true;
+}
+
+void record_run_finished() { result_record.finished = true; }
+
+void record_run_end() {
+    ResultRecord& r = result_record;
+    r.conditionsEnd = plat::SampleConditions("/");
+    r.ended = true;
+    r.warnings = run_warnings(r.conditionsStart, r.conditionsEnd, r.system.logicalCores, r.build, r.cpu,
+                              r.long_test == 1);
+}
+
+void record_log_line(const char* text) {
+    if (g_logging) result_record.log_lines.emplace_back(text);
+}
+
+void record_log_cleared() { g_logging = false; }
+
+void record_cpu_test(int i, double mean, double reference, double stderr_mean, uint32_t numtries, int result) {
+    if (i < 0 || i > 10) return;
+    CpuTestRecord t;
+    t.index = i;
+    t.name = kCpuTests[i].name;
+    t.unit = kCpuTests[i].unit;
+    t.rate = mean;
+    t.score = mean / reference * 100;
+    t.tries = numtries == 0 ? 1 : numtries;
+    // The harness keeps five rates in the long test and gives the standard
+    // error of their mean; one try has no spread.
+    t.stdev = t.tries > 1 ? stderr_mean * std::sqrt(5.0) : 0.0;
+    t.half_width_percent = t.tries > 1 && mean != 0.0 ? kStudentT4 * stderr_mean / mean * 100 : 0.0;
+    t.reached_bound = result == 0;
+    result_record.cpu.push_back(t);
+}
+
+void record_cpu_marks(long double overall, long double integer, long double fpu) {
+    result_record.cpu_marks_written = true;
+    result_record.overall = static_cast<double>(overall);
+    result_record.integer_mark = static_cast<double>(integer);
+    result_record.fpu_mark = static_cast<double>(fpu);
+}
+
+void record_disk_drive(const char* drive, int loops) {
+    DiskDriveRecord d;
+    d.drive = drive;
+    d.loops = loops;
+    d.cached.passes.reserve(static_cast<size_t>(loops) * 4);
+    d.uncached.passes.reserve(static_cast<size_t>(loops) * 4);
+    result_record.drives.push_back(std::move(d));
+}
+
+void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks) {
+    DiskDriveRecord* d = current_drive();
+    if (d == nullptr || pass < 0 || pass > 3) return;
+    DiskPassRecord p;
+    p.loop = loop;
+    p.kind = kDiskPasses[pass];
+    p.bytes = bytes;
+    p.microseconds = static_cast<int32_t>(ticks) < 0 ? -1 : static_cast<int64_t>(ticks);
+    (uncached ? d->uncached : d->cached).passes.push_back(p);
+}
+
+void record_disk_phase(bool uncached, double megabytes_per_second) {
+    DiskDriveRecord* d = current_drive();
+    if (d == nullptr) return;
+    DiskPhaseRecord& phase = uncached ? d->uncached : d->cached;
+    phase.measured = true;
+    phase.megabytes_per_second = megabytes_per_second;
+}
+
+void record_disk_total(double average, double score) {
+    DiskDriveRecord* d = current_drive();
+    if (d == nullptr) return;
+    d->complete = true;
+    d->average = average;
+    d->score = score;
+}
+
+void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured) {
+    if (i < 0 || i > 5) return;
+    VideoTestRecord& v = result_record.video[i];
+    v.elapsed_ms = elapsed;
+    v.count = count;
+    v.rate = static_cast<double>(rate);
+    v.score = score;
+    v.measured = measured;
+}
+
+void record_video_total(long double total, int32_t rectcount1, int32_t rectcount2) {
+    result_record.video_measured = true;
+    result_record.video_total = static_cast<double>(total);
+    result_record.rectcount1 = rectcount1;
+    result_record.rectcount2 = rectcount2;
+}

@@ -1,0 +1,110 @@
+// The result record: every figure of one benchmark run, as numbers, filled
+// by the run driver and the sections while the run goes (never inside a
+// timed interval). Every machine-readable output is made from it; nothing
+// in it is parsed back from the log's text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/build_info.h"
+#include "plat/conditions.h"
+#include "plat/sysinfo.h"
+
+struct CpuTestRecord {
+    int index = 0;             // entry of the test table, 0 to 10
+    const char* name = "";     // short name, for people and tools
+    const char* unit = "";     // what one unit of the rate counts
+    double rate = 0.0;         // mean rate, in `unit` per second
+    double score = 0.0;        // rate against the reference machine's, times 100
+    uint32_t tries = 0;        // tries measured
+    double stdev = 0.0;        // standard deviation of the kept rates
+    double half_width_percent = 0.0;  // 95 % half-interval of the mean, in per cent of it
+    bool reached_bound = true; // long test: the interval came within 5 % of the mean
+};
+
+struct DiskPassRecord {
+    int loop = 0;             // 1 to the phase's loop count
+    const char* kind = "";    // "sequential write", "sequential read", "random write", "random read"
+    uint64_t bytes = 0;       // bytes the pass moves
+    int64_t microseconds = 0; // its time; -1 when it failed
+};
+
+struct DiskPhaseRecord {
+    bool measured = false;              // the phase gave a rate
+    double megabytes_per_second = 0.0;  // megabyte: 1,000,000 bytes
+    std::vector<DiskPassRecord> passes;
+};
+
+struct DiskDriveRecord {
+    std::string drive;        // the drive's root (mount point)
+    int loops = 0;            // loops per phase
+    DiskPhaseRecord cached, uncached;
+    bool complete = false;    // both phases measured and the total written
+    double average = 0.0;     // mean of the two rates, megabytes per second
+    double score = 0.0;       // DiskMarks before truncation
+};
+
+struct VideoTestRecord {
+    const char* name = "";
+    int32_t elapsed_ms = 0;   // the test's duration as vistrope reported it
+    int32_t count = 0;        // work counted (figures, lines) or the nominal count
+    double rate = 0.0;        // per second, as the log line shows it before rounding
+    int32_t score = 0;
+    bool measured = true;     // false: the 3-D test found no OpenGL
+};
+
+struct ResultRecord {
+    // Settings of the run.
+    uint32_t sections = 0;    // 0 all, 1 CPU, 2 disk, 3 video
+    int multi_threaded = 0;
+    int long_test = 0;
+    bool finished = false;    // the run ended normally (the known results were shown)
+
+    // The machine and the program that produced the figures.
+    plat::SystemInfo system;
+    std::string toolkit;
+    BuildInfo build;
+    // The machine's state at the start and the end, and what it means for
+    // the figures (filled by record_run_end).
+    plat::ConditionSample conditionsStart, conditionsEnd;
+    bool ended = false;
+    std::vector<std::string> warnings;
+
+    std::vector<CpuTestRecord> cpu;
+    bool cpu_marks_written = false;
+    double overall = 0.0, integer_mark = 0.0, fpu_mark = 0.0;  // before truncation
+
+    std::vector<DiskDriveRecord> drives;
+
+    bool video_measured = false;
+    VideoTestRecord video[6];
+    int32_t rectcount1 = 0, rectcount2 = 0;
+    double video_total = 0.0;  // before truncation
+
+    std::vector<std::string> log_lines;  // the results log of the run, verbatim
+};
+
+extern ResultRecord result_record;
+
+// The calls below fill result_record at the points where the run writes
+// its result lines.
+void record_run_start(uint32_t sections, int multi, int longTest);
+void record_run_finished();
+// After the run, whichever way it ended: the closing sample and the warnings.
+void record_run_end();
+// A line appended to the results log; recorded from the start of a run
+// until the log is cleared again.
+void record_log_line(const char* text);
+void record_log_cleared();
+// One CPU test from the harness's figures: `mean`, the standard error of
+// the mean `stderr_mean`, `numtries` (0 in the short test) and the
+// harness's result (-1: the long test gave up before its bound).
+void record_cpu_test(int i, double mean, double reference, double stderr_mean, uint32_t numtries, int result);
+void record_cpu_marks(long double overall, long double integer, long double fpu);
+void record_disk_drive(const char* drive, int loops);
+void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks);
+void record_disk_phase(bool uncached, double megabytes_per_second);
+void record_disk_total(double average, double score);
+void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured);
+void record_video_total(long double total, int32_t rectcount1, int32_t rectcount2);

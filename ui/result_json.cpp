@@ -1,0 +1,159 @@
+#include "ui/result_json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/run_warnings.h"
+#include "plat/file_replace.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;  // keys in the order written: "format" first
+
+// A figure that is not finite (a rate of a test that measured no time) is
+// written as null: JSON has no other spelling for it.
+json figure(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+
+const char* section_name(uint32_t sections) {
+    switch (sections) {
+        case 1: return "cpu";
+        case 2: return "disk";
+        case 3: return "video";
+        default: return "all";
+    }
+}
+
+json cpu_json(const ResultRecord& r) {
+    json tests = json::array();
+    for (const CpuTestRecord& t : r.cpu) {
+        tests.push_back({{"index", t.index},
+                         {"name", t.name},
+                         {"unit", t.unit},
+                         {"rate", figure(t.rate)},
+                         {"score", figure(t.score)},
+                         {"tries", t.tries},
+                         {"stdev", figure(t.stdev)},
+                         {"half_width_percent", figure(t.half_width_percent)},
+                         // Only the long test has a bound to reach.
+                         {"reached_bound", r.long_test == 1 ? json(t.reached_bound) : json(nullptr)}});
+    }
+    json marks = nullptr;
+    if (r.cpu_marks_written)
+        marks = {{"overall", figure(r.overall)}, {"integer", figure(r.integer_mark)}, {"fpu", figure(r.fpu_mark)}};
+    return {{"tests", tests}, {"marks", marks}};
+}
+
+json phase_json(const DiskPhaseRecord& p) {
+    json passes = json::array();
+    for (const DiskPassRecord& s : p.passes)
+        passes.push_back({{"loop", s.loop},
+                          {"kind", s.kind},
+                          {"bytes", s.bytes},
+                          {"microseconds", s.microseconds < 0 ? json(nullptr) : json(s.microseconds)}});
+    return {{"megabytes_per_second", p.measured ? figure(p.megabytes_per_second) : json(nullptr)},
+            {"passes", passes}};
+}
+
+json disk_json(const ResultRecord& r) {
+    json drives = json::array();
+    for (const DiskDriveRecord& d : r.drives) {
+        drives.push_back({{"drive", d.drive},
+                          {"loops", d.loops},
+                          {"complete", d.complete},
+                          {"cached", phase_json(d.cached)},
+                          {"uncached", phase_json(d.uncached)},
+                          {"average_megabytes_per_second", d.complete ? figure(d.average) : json(nullptr)},
+                          {"score", d.complete ? figure(d.score) : json(nullptr)}});
+    }
+    return drives;
+}
+
+json video_json(const ResultRecord& r) {
+    if (!r.video_measured) return nullptr;
+    json tests = json::array();
+    for (const VideoTestRecord& v : r.video)
+        tests.push_back({{"name", v.name},
+                         {"elapsed_ms", v.elapsed_ms},
+                         {"count", v.count},
+                         {"rate", v.measured ? figure(v.rate) : json(nullptr)},
+                         {"score", v.score},
+                         {"measured", v.measured}});
+    return {{"tests", tests},
+            {"rectcount1", r.rectcount1},
+            {"rectcount2", r.rectcount2},
+            {"total", figure(r.video_total)}};
+}
+
+// Text the machine gave, or null where it gave none.
+json text_or_null(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
+json count_or_null(uint64_t n) { return n == 0 ? json(nullptr) : json(n); }
+
+json system_json(const ResultRecord& r) {
+    const plat::SystemInfo& s = r.system;
+    json caches = json::array();
+    for (const plat::CacheInfo& c : s.caches) caches.push_back({{"level", c.level}, {"type", c.type}, {"bytes", c.bytes}});
+    return {{"cpu_model", text_or_null(s.cpuModel)},
+            {"logical_cores", count_or_null(static_cast<uint64_t>(s.logicalCores))},
+            {"physical_cores", count_or_null(static_cast<uint64_t>(s.physicalCores))},
+            {"packages", count_or_null(static_cast<uint64_t>(s.packages))},
+            {"max_frequency_mhz", count_or_null(s.maxFrequencyMHz)},
+            {"caches", caches},
+            {"memory_bytes", count_or_null(s.memoryBytes)},
+            {"kernel", text_or_null(s.kernel)},
+            {"machine", text_or_null(s.machine)},
+            {"distribution", text_or_null(s.distribution)},
+            {"toolkit", text_or_null(r.toolkit)}};
+}
+
+json build_json(const BuildInfo& b) {
+    return {{"compiler", b.compiler},
+            {"build_type", text_or_null(b.buildType)},
+            {"optimized", b.optimized},
+            {"sanitizer", text_or_null(b.sanitizer)}};
+}
+
+json sample_json(const plat::ConditionSample& s) {
+    return {{"load_average", s.valid ? json(s.loadAverage) : json(nullptr)},
+            {"governor", text_or_null(s.governor)},
+            {"hypervisor", s.hypervisor}};
+}
+
+json conditions_json(const ResultRecord& r) {
+    if (!r.ended) return nullptr;
+    auto percent = [](double p) { return p < 0 ? json(nullptr) : json(p); };
+    return {{"start", sample_json(r.conditionsStart)},
+            {"end", sample_json(r.conditionsEnd)},
+            {"other_cpu_percent", percent(other_cpu_percent(r.conditionsStart, r.conditionsEnd))},
+            {"steal_percent", percent(steal_percent(r.conditionsStart, r.conditionsEnd))}};
+}
+
+bool runs_cpu(uint32_t sections) { return sections == 0 || sections == 1; }
+bool runs_disk(uint32_t sections) { return sections == 0 || sections == 2; }
+
+}  // namespace
+
+std::string result_json_text(const ResultRecord& r) {
+    json doc = {{"format", "quobrix-result"},
+                {"version", 1},
+                {"settings",
+                 {{"sections", section_name(r.sections)},
+                  {"multi_threaded", r.multi_threaded == 1},
+                  {"long_test", r.long_test == 1}}},
+                {"finished", r.finished},
+                {"system", system_json(r)},
+                {"build", build_json(r.build)},
+                {"conditions", conditions_json(r)},
+                {"warnings", r.warnings},
+                {"cpu", runs_cpu(r.sections) ? cpu_json(r) : json(nullptr)},
+                {"disk", runs_disk(r.sections) ? disk_json(r) : json(nullptr)},
+                {"video", video_json(r)},
+                {"log", r.log_lines}};
+    // The log's 8-bit text may hold bytes that are not UTF-8: replaced, so
+    // that dumping never throws.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool write_result_json(const std::string& path, const ResultRecord& r) {
+    const std::string text = result_json_text(r);
+    return plat::ReplaceFile(path, text.data(), text.size(), nullptr);
+}
