@@ -200,6 +200,18 @@ void Main_OnSize(plat::Window* hwnd, int, int cxClient, int cyClient) {
     nXClnt = cxClient;
     nYClnt = cyClient;
     const int stage = GlobalWindowSize.load();
+    // From stage 2 on a notification ends the last stage's threads, and the
+    // waits for them serve other threads' requests, one of which may resize
+    // this window. A notification for the stage already in hand brings
+    // nothing new and must not end (and release) the same threads a second
+    // time under the first; a later stage's goes ahead as before.
+    static int stageInHand = -1;
+    if (stage >= 2 && stage == stageInHand) return;
+    struct InHand {
+        int outer;
+        explicit InHand(int s) : outer(stageInHand) { stageInHand = s; }
+        ~InHand() { stageInHand = outer; }
+    } inHand(stage);
     hook_stage_entered(stage, hwnd);
     switch (stage) {
         case 0:
