@@ -4,6 +4,7 @@
 
 #include "common/frame_state.h"
 #include "common/memory.h"
+#include "common/progress_listener.h"
 #include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/run_state.h"
@@ -49,6 +50,7 @@ const char* const kStars78 = "**************************************************
 // "Test aboarted!") when the test brought no timings. The full run has one
 // empty line before the total, the video-only run two.
 bool video_test(plat::Window* hWnd, bool full) {
+    report_progress("Performing Video Test", 1, 1);  // vistrope tells of no stages on the way
     StartProcess();
     if (times.elapsed1 == 0) {
         output_string(hWnd, "Test aboarted!");

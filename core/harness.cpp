@@ -7,6 +7,7 @@
 
 #include "common/failures.h"
 #include "common/memory.h"
+#include "common/progress_listener.h"
 #include "common/settings.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
@@ -59,6 +60,7 @@ int bench_with_confidence(float percent, int fid, double* mean, double* stdev, u
     std::snprintf(caption, sizeof caption, "%s - 0%% finished", cpu_tests[fid].caption);
     globalpercent = percent;
     open_progress_window(caption);
+    report_progress(cpu_tests[fid].caption, fid + 1, kNumTests);
 
     int iscore = valuelongtest == 1 ? 5 : 1;
     for (int i = 0; i < iscore; ++i)

@@ -8,6 +8,7 @@
 
 #include "common/frame_state.h"
 #include "common/progress_window.h"
+#include "common/progress_listener.h"
 #include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/run_state.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
+char caption[kDriveRootSize + 32];  // the progress window's, also for batch mode's progress
+
 void open_progress_window() {
-    char caption[kDriveRootSize + 32];
     std::snprintf(caption, sizeof caption, "Testing Drive %s ...", thedrive);
     create_progress_window(caption);
 }
@@ -33,8 +35,9 @@ void close_disk_progress() {
     if (hWndBar != nullptr) plat::SendMessage(hWndBar, plat::Msg::Close, 0, 0);
 }
 
-// One phase's loops; a pass that failed returns all bits set and counts -1.
-long long run_phase(int nloops, float basepercent) {
+// One phase's loops (after `done` loops of the drive); a pass that failed
+// returns all bits set and counts -1.
+long long run_phase(int nloops, float basepercent, int done) {
     long long elapsed = 0;
     for (int loop = 1; loop <= nloops; ++loop) {
         uint32_t (*const passes[4])() = {diskio1, diskio2, diskio3, diskio4};
@@ -45,6 +48,7 @@ long long run_phase(int nloops, float basepercent) {
         }
         globalpercent = basepercent + static_cast<float>(static_cast<double>(loop) / nloops * 0.5);
         repaint_progress_window();
+        report_progress(caption, done + loop, 2 * nloops);
     }
     return elapsed;
 }
@@ -82,7 +86,7 @@ long DoDiskTest(int nloops) {
         globalpercent = 0.0f;
         if (hWndBar == nullptr) open_progress_window();
         diskio0();
-        long long elapsed = run_phase(nloops, 0.0f);
+        long long elapsed = run_phase(nloops, 0.0f, 0);
         endtest();
         if (phase_failed(elapsed)) return -1;
         double mbytes_per_sec = rate(nloops, elapsed);
@@ -94,7 +98,7 @@ long DoDiskTest(int nloops) {
 
         float temppercent = globalpercent;
         diskionocache();
-        elapsed = run_phase(nloops, temppercent);
+        elapsed = run_phase(nloops, temppercent, nloops);
         endtest();
         if (phase_failed(elapsed)) return -1;
         double mbytes_per_sec2 = rate(nloops, elapsed);

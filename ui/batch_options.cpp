@@ -1,32 +1,18 @@
 #include "ui/batch_options.h"
 
+#include <algorithm>
 #include <cstring>
 
-const char* const kBatchUsage =
-    "Usage: quobrix [--batch [options]]\n"
+const char* const kBatchProgramVersion = "quobrix " QBX_VERSION;
+const char* const kBatchVersion = "quobrix " QBX_VERSION " (" QBX_COMPILER ", " QBX_BUILD_TYPE ")";
+const char* const kBatchSynopsis = "quobrix [--batch [options]]";
+const char* const kBatchDescription =
     "Without arguments quobrix starts its window. With --batch it runs one\n"
-    "benchmark run headless, prints every line of the results log and ends.\n"
-    "Options (with --batch):\n"
-    "  --tests all|cpu|disk|video  sections to run (default all)\n"
-    "  --multi | --single          CPU tests multi- or single-threaded (default: preferences)\n"
-    "  --long | --short            long or short test (default: preferences)\n"
-    "  --drive PATH                test the drive holding PATH (repeatable)\n"
-    "  --out FILE                  also save the results log as a result file\n"
-    "  --json FILE                 also write the run's results as a JSON document\n"
-    "  --open FILE                 print a result file's lines as the log holds them\n"
-    "                              (run no tests; with --out, save them again)\n"
-    "  --print-pdf FILE            print the log's pages into a PDF file (after the run\n"
-    "                              or --open; an empty log writes no file)\n"
-    "  --print QUEUE               print the log's pages on a print queue, no dialog\n"
-    "  --mail ADDRESS              at the end, mail the log to ADDRESS (repeatable,\n"
-    "                              or a comma list), if the run finished\n"
-    "  --smtp-server HOST[:PORT]   with --mail: this server instead of the stored one\n"
-    "  --sender ADDRESS            with --mail: this sender instead of the stored one\n"
-    "  --subject TEXT              with --mail: the mail's subject\n"
-    "  --help                      this text\n"
-    "Exit status: 0 the run finished (or the file was read, and with --mail the\n"
+    "benchmark run headless, prints every line of the results log and ends.";
+const char* const kBatchExitStatus =
+    "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early (or the file could not be read,\n"
-    "printing failed, or the mail was not accepted), 2 usage error.\n";
+    "printing failed, or the mail was not accepted), 2 usage error.";
 
 namespace {
 
@@ -46,82 +32,155 @@ bool add_addresses(const char* list, std::vector<std::string>* out) {
     }
 }
 
+// Sections as bits; a run is one section or all three, the ones the Test
+// menu offers (TestValue 1..3 and 0).
+constexpr unsigned kCpu = 1, kDisk = 2, kVideo = 4, kAll = kCpu | kDisk | kVideo;
+
+std::string set_tests(BatchOptions& o, const char* v) {
+    unsigned sections = 0;
+    std::string item;
+    for (const char* p = v;; ++p) {
+        if (*p != ',' && *p != '\0') {
+            item += *p;
+            continue;
+        }
+        if (item == "all") sections |= kAll;
+        else if (item == "cpu") sections |= kCpu;
+        else if (item == "disk") sections |= kDisk;
+        else if (item == "video") sections |= kVideo;
+        else return std::string("unknown test set '") + item + "'";
+        item.clear();
+        if (*p == '\0') break;
+    }
+    switch (sections) {
+        case kAll: o.testValue = 0; return "";
+        case kCpu: o.testValue = 1; return "";
+        case kDisk: o.testValue = 2; return "";
+        case kVideo: o.testValue = 3; return "";
+        default: return std::string("--tests ") + v + ": a run takes one section or all three";
+    }
+}
+
+// A switch of a pair (--multi/--single): the other one contradicts it.
+std::string set_switch(int* field, int value, const char* name, const char* other) {
+    if (*field != -1 && *field != value) return std::string(name) + " contradicts " + other;
+    *field = value;
+    return "";
+}
+
+std::string set_mail(BatchOptions& o, const char* v) {
+    return add_addresses(v, &o.mailTo) ? "" : "--mail needs an address between the commas";
+}
+
+}  // namespace
+
+// The order here is the order of --help and of the man page.
+const BatchOption kBatchOptionTable[] = {
+    {"--batch", nullptr, nullptr, "run one benchmark run headless and end",
+     [](BatchOptions& o, const char*) { o.batch = true; return std::string(); }},
+    {"--tests", nullptr, "all|cpu|disk|video", "sections to run (default all); a comma list\n"
+     "may name one section or all three",
+     set_tests},
+    {"--multi", nullptr, nullptr, "CPU tests multi-threaded (default: preferences)",
+     [](BatchOptions& o, const char*) { return set_switch(&o.multi, 1, "--multi", "--single"); }},
+    {"--single", nullptr, nullptr, "CPU tests single-threaded (default: preferences)",
+     [](BatchOptions& o, const char*) { return set_switch(&o.multi, 0, "--single", "--multi"); }},
+    {"--long", nullptr, nullptr, "long test (default: preferences)",
+     [](BatchOptions& o, const char*) { return set_switch(&o.longTest, 1, "--long", "--short"); }},
+    {"--short", nullptr, nullptr, "short test (default: preferences)",
+     [](BatchOptions& o, const char*) { return set_switch(&o.longTest, 0, "--short", "--long"); }},
+    {"--progress", nullptr, nullptr,
+     "show the test under way on standard error even when\n"
+     "it is no terminal (on a terminal it always shows)",
+     [](BatchOptions& o, const char*) { o.progress = true; return std::string(); }},
+    {"--drive", nullptr, "PATH", "test the drive holding PATH (repeatable)",
+     [](BatchOptions& o, const char* v) { o.drives.push_back(v); return std::string(); }, true},
+    {"--out", nullptr, "FILE", "also save the results log as a result file",
+     [](BatchOptions& o, const char* v) { o.outFile = v; return std::string(); }},
+    {"--json", nullptr, "FILE", "also write the run's results as a JSON document",
+     [](BatchOptions& o, const char* v) { o.jsonFile = v; return std::string(); }},
+    {"--open", nullptr, "FILE",
+     "print a result file's lines as the log holds them\n"
+     "(run no tests; with --out, save them again)",
+     [](BatchOptions& o, const char* v) { o.openFile = v; return std::string(); }},
+    {"--print-pdf", nullptr, "FILE",
+     "print the log's pages into a PDF file (after the run\n"
+     "or --open; an empty log writes no file)",
+     [](BatchOptions& o, const char* v) { o.printPdf = v; return std::string(); }},
+    {"--print", nullptr, "QUEUE", "print the log's pages on a print queue, no dialog",
+     [](BatchOptions& o, const char* v) { o.printQueue = v; return std::string(); }},
+    {"--mail", nullptr, "ADDRESS",
+     "at the end, mail the log to ADDRESS (repeatable,\n"
+     "or a comma list), if the run finished",
+     set_mail, true},
+    {"--smtp-server", nullptr, "HOST[:PORT]", "with --mail: this server instead of the stored one",
+     [](BatchOptions& o, const char* v) { o.smtpServer = v; return std::string(); }},
+    {"--sender", nullptr, "ADDRESS", "with --mail: this sender instead of the stored one",
+     [](BatchOptions& o, const char* v) { o.sender = v; return std::string(); }},
+    {"--subject", nullptr, "TEXT", "with --mail: the mail's subject",
+     [](BatchOptions& o, const char* v) { o.subject = v; return std::string(); }},
+    {"--version", nullptr, nullptr, "show the version, the compiler and the build\ntype, and end",
+     [](BatchOptions& o, const char*) { o.version = true; return std::string(); }},
+    {"--help", "-h", nullptr, "show this list of options and end",
+     [](BatchOptions& o, const char*) { o.help = true; return std::string(); }},
+};
+const size_t kBatchOptionCount = sizeof kBatchOptionTable / sizeof kBatchOptionTable[0];
+
+namespace {
+
+const BatchOption* find_option(const char* arg) {
+    for (const BatchOption& opt : kBatchOptionTable) {
+        if (std::strcmp(arg, opt.name) == 0) return &opt;
+        if (opt.shortName != nullptr && std::strcmp(arg, opt.shortName) == 0) return &opt;
+    }
+    return nullptr;
+}
+
+// "-h, --help" or "--out FILE", as --help shows it.
+std::string option_label(const BatchOption& opt) {
+    std::string label = opt.shortName != nullptr ? std::string(opt.shortName) + ", " + opt.name : opt.name;
+    if (opt.valueName != nullptr) label += std::string(" ") + opt.valueName;
+    return label;
+}
+
 }  // namespace
 
 BatchOptions parse_batch_options(int argc, char** argv) {
     BatchOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                o.error = std::string(name) + " needs a value";
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (std::strcmp(a, "--batch") == 0) o.batch = true;
-        else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) o.help = true;
-        else if (std::strcmp(a, "--multi") == 0) o.multi = 1;
-        else if (std::strcmp(a, "--single") == 0) o.multi = 0;
-        else if (std::strcmp(a, "--long") == 0) o.longTest = 1;
-        else if (std::strcmp(a, "--short") == 0) o.longTest = 0;
-        else if (std::strcmp(a, "--tests") == 0) {
-            const char* v = value("--tests");
-            if (v == nullptr) break;
-            if (std::strcmp(v, "all") == 0) o.testValue = 0;
-            else if (std::strcmp(v, "cpu") == 0) o.testValue = 1;
-            else if (std::strcmp(v, "disk") == 0) o.testValue = 2;
-            else if (std::strcmp(v, "video") == 0) o.testValue = 3;
-            else { o.error = std::string("unknown test set '") + v + "'"; break; }
-        } else if (std::strcmp(a, "--out") == 0) {
-            const char* v = value("--out");
-            if (v == nullptr) break;
-            o.outFile = v;
-        } else if (std::strcmp(a, "--json") == 0) {
-            const char* v = value("--json");
-            if (v == nullptr) break;
-            o.jsonFile = v;
-        } else if (std::strcmp(a, "--open") == 0) {
-            const char* v = value("--open");
-            if (v == nullptr) break;
-            o.openFile = v;
-        } else if (std::strcmp(a, "--print-pdf") == 0) {
-            const char* v = value("--print-pdf");
-            if (v == nullptr) break;
-            o.printPdf = v;
-        } else if (std::strcmp(a, "--print") == 0) {
-            const char* v = value("--print");
-            if (v == nullptr) break;
-            o.printQueue = v;
-        } else if (std::strcmp(a, "--drive") == 0) {
-            const char* v = value("--drive");
-            if (v == nullptr) break;
-            o.drives.push_back(v);
-        } else if (std::strcmp(a, "--mail") == 0) {
-            const char* v = value("--mail");
-            if (v == nullptr) break;
-            if (!add_addresses(v, &o.mailTo)) { o.error = "--mail needs an address between the commas"; break; }
-        } else if (std::strcmp(a, "--smtp-server") == 0) {
-            const char* v = value("--smtp-server");
-            if (v == nullptr) break;
-            o.smtpServer = v;
-        } else if (std::strcmp(a, "--sender") == 0) {
-            const char* v = value("--sender");
-            if (v == nullptr) break;
-            o.sender = v;
-        } else if (std::strcmp(a, "--subject") == 0) {
-            const char* v = value("--subject");
-            if (v == nullptr) break;
-            o.subject = v;
+    std::vector<const BatchOption*> given;
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
+        const BatchOption* opt = find_option(argv[i]);
+        const bool again = std::find(given.begin(), given.end(), opt) != given.end();
+        given.push_back(opt);
+        if (opt == nullptr) {
+            o.error = std::string("unknown option '") + argv[i] + "'";
+        } else if (opt->valueName != nullptr && i + 1 >= argc) {
+            o.error = std::string(opt->name) + " needs a value";
+        } else if (again && opt->valueName != nullptr && !opt->repeatable) {
+            // Which of two files, queues or servers was meant is no one's guess.
+            o.error = std::string(opt->name) + " given twice";
         } else {
-            o.error = std::string("unknown option '") + a + "'";
-            break;
+            o.error = opt->apply(o, opt->valueName != nullptr ? argv[++i] : nullptr);
         }
     }
-    if (o.error.empty() && !o.batch && !o.help && argc > 1) o.error = "options need --batch";
+    if (o.error.empty() && !o.batch && !o.help && !o.version && argc > 1) o.error = "options need --batch";
     bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty();
     if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
     if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
     return o;
+}
+
+std::string batch_usage() {
+    size_t width = 0;
+    for (const BatchOption& opt : kBatchOptionTable) width = std::max(width, option_label(opt).size());
+    const std::string indent(2 + width + 2, ' ');
+    std::string text = std::string("Usage: ") + kBatchSynopsis + "\n" + kBatchDescription + "\nOptions (with --batch):\n";
+    for (const BatchOption& opt : kBatchOptionTable) {
+        std::string label = option_label(opt);
+        text += "  " + label + std::string(width + 2 - label.size(), ' ');
+        for (const char* p = opt.help; *p != '\0'; ++p) text += *p == '\n' ? "\n" + indent : std::string(1, *p);
+        text += '\n';
+    }
+    return text + "Exit status: " + kBatchExitStatus + "\n";
 }

@@ -1,11 +1,15 @@
-// Command-line options of batch mode.
+// Command-line options of batch mode: one table that the parser, the
+// --help text and the man page are all made from.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct BatchOptions {
     bool batch = false;
     bool help = false;
+    bool version = false;
+    bool progress = false;  // --progress: even when standard error is no terminal
     int testValue = 0;   // 0 all, 1 cpu, 2 disk, 3 video
     int multi = -1;      // -1: the stored setting
     int longTest = -1;
@@ -22,6 +26,29 @@ struct BatchOptions {
     std::string error;   // non-empty: a usage error
 };
 
+// One command-line option: how it is written, what it takes, what it is for
+// and what it sets.
+struct BatchOption {
+    const char* name;       // "--tests"
+    const char* shortName;  // "-h", or nullptr
+    const char* valueName;  // "FILE", or nullptr for a switch
+    const char* help;       // one or more lines, '\n' between them
+    // Records the option (value is nullptr for a switch); returns the usage
+    // error, or an empty text when it was accepted.
+    std::string (*apply)(BatchOptions& o, const char* value);
+    bool repeatable = false;  // a value option may be given once unless this is set
+};
+extern const BatchOption kBatchOptionTable[];
+extern const size_t kBatchOptionCount;
+
+extern const char* const kBatchProgramVersion;  // "quobrix 1.0"
+extern const char* const kBatchVersion;         // "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"
+// The texts around the options list, shared by --help and the man page.
+extern const char* const kBatchSynopsis;     // "quobrix [--batch [options]]"
+extern const char* const kBatchDescription;  // what the program does
+extern const char* const kBatchExitStatus;   // what the exit status says
+
 BatchOptions parse_batch_options(int argc, char** argv);
-extern const char* const kBatchUsage;
+// The --help text (also printed after a usage error).
+std::string batch_usage();
 

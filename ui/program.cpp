@@ -10,6 +10,8 @@
 #include "disk/disktest.h"
 #include "plat/app.h"
 #include "plat/display.h"
+#include "plat/drives.h"
+#include "plat/environment.h"
 #include "plat/error.h"
 #include "plat/filedialog.h"
 #include "plat/instance.h"
@@ -20,6 +22,7 @@
 #include "resources/quobrix/menu.h"
 #include "ui/batch_mail.h"
 #include "ui/batch_options.h"
+#include "ui/batch_progress.h"
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
@@ -30,13 +33,19 @@
 namespace {
 
 void print_line(const char* line) {
+    clear_progress_line();
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    redraw_progress_line();
 }
 
-// A box in batch mode: "<caption>: <text>" on stderr.
-std::string box_line(const plat::MessageBoxRequest& r) { return r.caption + ": " + r.text; }
+// A box in batch mode: "<caption>: <text>" on stderr, on a line of its own
+// after a progress line.
+std::string box_line(const plat::MessageBoxRequest& r) {
+    end_progress_line();
+    return r.caption + ": " + r.text;
+}
 
 // --out: the log saved whole, or the old file left as it was.
 int save_out_file(const std::string& path) {
@@ -114,7 +123,10 @@ int run_batch(const BatchOptions& o) {
     // A drive asked for by path must be one the disk test can measure.
     for (const std::string& path : o.drives) {
         if (drive_for_path(path.c_str()) >= 0) continue;
-        std::fprintf(stderr, "quobrix: --drive %s: not on a fixed drive\n", path.c_str());
+        // A path that is not there is said so, not taken for another drive.
+        const bool missing = plat::FileSystemId(path) == 0;
+        const std::string why = missing ? plat::ErrorText(plat::GetLastError()) : "not on a fixed drive";
+        std::fprintf(stderr, "quobrix: --drive %s: %s\n", path.c_str(), why.c_str());
         plat::DestroyWindow(hGlobalWnd);
         return 2;
     }
@@ -123,7 +135,9 @@ int run_batch(const BatchOptions& o) {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
     // Only the run's own lines go to standard output.
     set_log_listener(print_line);
+    if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
+    stop_batch_progress();
     set_log_listener(nullptr);
     record_run_end();
     int status = run_finished ? 0 : 1;
@@ -142,13 +156,18 @@ int run_batch(const BatchOptions& o) {
 int quobrix_main(int argc, char** argv) {
     BatchOptions o = parse_batch_options(argc, argv);
     if (!o.error.empty()) {
-        std::fprintf(stderr, "quobrix: %s\n%s", o.error.c_str(), kBatchUsage);
+        std::fprintf(stderr, "quobrix: %s\n%s", o.error.c_str(), batch_usage().c_str());
         return 2;
     }
     if (o.help) {
-        std::fputs(kBatchUsage, stdout);
+        std::fputs(batch_usage().c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("%s\n", kBatchVersion);
+        return 0;
+    }
+
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
         std::fprintf(stderr, "quobrix: --out %s: %s\n", o.outFile.c_str(), why);

@@ -1,6 +1,8 @@
 // The process environment over getenv/setenv.
 #include "plat/environment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "plat/error.h"
@@ -27,5 +29,7 @@ bool UnsetEnv(const std::string& name) {
     }
     return true;
 }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace plat

@@ -72,7 +72,9 @@ sys.exit(d["complete"] or d["cached"]["megabytes_per_second"] is not None)' "$wo
 for p in /proc "$ram" "$work/missing"; do
   run --drive "$mnt" --drive "$p"
   [ "$status" = 2 ] || fail "--drive $p: exit status $status"
-  grep -q -- "--drive $p: not on a fixed drive" "$work/err" || fail "--drive $p: message"
+  why="not on a fixed drive"
+  [ "$p" != "$work/missing" ] || why="No such file or directory"
+  grep -qx -- "quobrix: --drive $p: $why" "$work/err" || fail "--drive $p: message"
   [ "${#L[@]}" -eq 0 ] || fail "--drive $p: lines were written"
 done
 echo "disk batch runs: lines in format, failures reported, no test file left"

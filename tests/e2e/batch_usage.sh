@@ -1,16 +1,47 @@
 #!/usr/bin/env bash
-# Usage errors exit 2 with the usage text; --help exits 0.
+# Usage errors exit 2 with the message and the usage text, a file or drive
+# that cannot be used with the message alone; --help and --version exit 0.
 set -uo pipefail
-bin=$1
-"$bin" --batch --tests nonsense >/dev/null 2>"${TMPDIR:-/tmp}/qbx-usage.$$"; rc=$?
-[ $rc -eq 2 ] || { echo "usage error gave $rc"; exit 1; }
-grep -q "^Usage: quobrix" "${TMPDIR:-/tmp}/qbx-usage.$$" || { echo "no usage text"; exit 1; }
-rm -f "${TMPDIR:-/tmp}/qbx-usage.$$"
-"$bin" --help | grep -q -- "--tests all|cpu|disk|video" || { echo "--help"; exit 1; }
-# --json needs a run, and a place a file can go; both are known before any test runs.
-for args in "--open /dev/null --json x.json" "--json /" "--json /nonexistent-dir/r.json"; do
-  # shellcheck disable=SC2086
-  "$bin" --batch $args >/dev/null 2>&1; rc=$?
-  [ $rc -eq 2 ] || { echo "--batch $args gave $rc"; exit 1; }
-done
-echo ok
+bin=$1 project_version=$2 build_type=${3:-no build type}
+work=$(mktemp -d "${TMPDIR:-/tmp}/qbx-usage.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+err=$work/err
+# A --drive check starts the program: its settings and sockets stay here.
+mkdir -m 700 "$work/run" "$work/config"
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+fail=0
+
+# arguments | exit status | first line on standard error | usage text after it
+while IFS='|' read -r args want first usage; do
+    # shellcheck disable=SC2086
+    "$bin" $args >/dev/null 2>"$err"; rc=$?
+    got=$(head -n 1 "$err")
+    if [ "$rc" -ne "$want" ] || [ "$got" != "$first" ]; then
+        echo "quobrix $args: exit $rc, '$got'; wanted exit $want, '$first'"; fail=1
+    fi
+    if [ "$usage" = yes ] && ! grep -q "^Usage: quobrix" "$err"; then
+        echo "quobrix $args: no usage text"; fail=1
+    elif [ "$usage" = no ] && grep -q "^Usage: quobrix" "$err"; then
+        echo "quobrix $args: a usage text for a file or drive that cannot be used"; fail=1
+    fi
+done <<'TABLE'
+--batch --tests nonsense|2|quobrix: unknown test set 'nonsense'|yes
+--batch --tests cpu,disk|2|quobrix: --tests cpu,disk: a run takes one section or all three|yes
+--batch --multi --single|2|quobrix: --single contradicts --multi|yes
+--batch --long --short|2|quobrix: --short contradicts --long|yes
+--batch --print a --print b|2|quobrix: --print given twice|yes
+--batch --out a --tests cpu --out b|2|quobrix: --out given twice|yes
+--batch --json a --json b|2|quobrix: --json given twice|yes
+--batch --open /dev/null --json x.json|2|quobrix: --open runs no tests: drop the test options|yes
+--batch --json /|2|quobrix: --json /: not a regular file|no
+--batch --json /nonexistent-dir/r.json|2|quobrix: --json /nonexistent-dir/r.json: no such directory|no
+--batch --tests disk --drive /nonexistent/qbx-drive|2|quobrix: --drive /nonexistent/qbx-drive: No such file or directory|no
+TABLE
+
+"$bin" --help | grep -q -- "--tests all|cpu|disk|video" || { echo "--help"; fail=1; }
+version=$("$bin" --version) || { echo "--version failed"; fail=1; }
+# "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"
+[[ $version =~ ^quobrix\ ${project_version//./\\.}\ \((g\+\+|clang\+\+)\ [0-9]+(\.[0-9]+)+,\ $build_type\)$ ]] ||
+    { echo "--version says '$version'"; fail=1; }
+[ "$fail" -eq 0 ] && echo ok
+exit "$fail"

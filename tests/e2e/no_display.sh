@@ -31,7 +31,7 @@ for tests in video all; do
 done
 
 # The offscreen platform still serves batch runs that need no display.
-nodisplay --batch --tests disk --drive /nonexistent-qbx >/dev/null 2>"$work/disk.err"; rc=$?
+nodisplay --batch --tests disk --drive /proc >/dev/null 2>"$work/disk.err"; rc=$?
 [ $rc -eq 2 ] || fail "batch --tests disk without a display exited $rc"
 grep -q "not on a fixed drive" "$work/disk.err" || fail "batch --tests disk did not run"
 echo "ok: window program gave up after $ms ms"

@@ -35,6 +35,16 @@ TEST(BatchOptions, AcceptedCommandLines) {
         int value;
     } sets[] = {{"all", 0}, {"cpu", 1}, {"disk", 2}, {"video", 3}};
     for (const Case& c : sets) EXPECT_EQ(parse({"--batch", "--tests", c.set}).testValue, c.value);
+    // A comma list in any order; naming all three, or all, is the full run.
+    const Case lists[] = {{"cpu,cpu", 1}, {"video,disk,cpu", 0}, {"cpu,all", 0}, {"all,video", 0}, {"disk,disk", 2}};
+    for (const Case& c : lists) {
+        BatchOptions l = parse({"--batch", "--tests", c.set});
+        EXPECT_EQ(l.testValue, c.value) << c.set;
+        EXPECT_EQ(l.error, "") << c.set;
+    }
+    EXPECT_EQ(parse({"--batch", "--single", "--single"}).multi, 0) << "a switch repeated says the same";
+    EXPECT_EQ(parse({"--batch", "--drive", "/", "--drive", "/"}).drives.size(), 2u);
+    EXPECT_TRUE(parse({"--version"}).version) << "needs no --batch";
     EXPECT_EQ(parse({"--batch", "--multi", "--long"}).multi, 1);
     EXPECT_EQ(parse({"--batch"}).multi, -1) << "without an option the stored setting holds";
     EXPECT_TRUE(parse({"--help"}).help);
@@ -47,4 +57,24 @@ TEST(BatchOptions, UsageErrors) {
         {"--batch", "--json"},  {"--batch", "--open", "r.bmf", "--json", "r.json"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parse(args).error.empty()) << args.back();
+}
+
+// The options that cannot mean one thing, with the text the user reads.
+TEST(BatchOptions, ContradictionsAndSetsNoRunHas) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--batch", "--multi", "--single"}, "--single contradicts --multi"},
+        {{"--batch", "--short", "--long"}, "--long contradicts --short"},
+        {{"--batch", "--print", "a", "--print", "b"}, "--print given twice"},
+        {{"--batch", "--out", "a", "--out", "a"}, "--out given twice"},
+        {{"--batch", "--tests", "cpu", "--tests", "cpu"}, "--tests given twice"},
+        {{"--batch", "--mail", "a@b", "--subject", "x", "--subject", "y"}, "--subject given twice"},
+        {{"--batch", "--tests", "cpu,disk"}, "--tests cpu,disk: a run takes one section or all three"},
+        {{"--batch", "--tests", "disk,video"}, "--tests disk,video: a run takes one section or all three"},
+        {{"--batch", "--tests", "cpu,"}, "unknown test set ''"},
+        {{"--batch", "--tests", "cpu,gpu"}, "unknown test set 'gpu'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }

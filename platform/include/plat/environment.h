@@ -10,4 +10,7 @@ std::string GetEnv(const std::string& name);
 bool SetEnv(const std::string& name, const std::string& value);
 bool UnsetEnv(const std::string& name);
 
+// True when the program's standard error goes to a terminal.
+bool StandardErrorIsTerminal();
+
 }  // namespace plat

@@ -1,0 +1,11 @@
+#include "common/progress_listener.h"
+
+namespace {
+ProgressListener listener = nullptr;
+}
+
+void set_progress_listener(ProgressListener l) { listener = l; }
+
+void report_progress(const char* test, int number, int total) {
+    if (listener != nullptr) listener(test, number, total);
+}

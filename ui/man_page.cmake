@@ -1,0 +1,29 @@
+# Included by the top-level CMakeLists.txt after quobrix_lib.
+# The program's version, compiler and build type, for --version and the man page.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QBX_COMPILER "g++ ${CMAKE_CXX_COMPILER_VERSION}")
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(QBX_COMPILER "clang++ ${CMAKE_CXX_COMPILER_VERSION}")
+else()
+  set(QBX_COMPILER "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
+endif()
+if(CMAKE_BUILD_TYPE)
+  set(QBX_BUILD_TYPE "${CMAKE_BUILD_TYPE}")
+else()
+  set(QBX_BUILD_TYPE "no build type")
+endif()
+set_source_files_properties(${CMAKE_SOURCE_DIR}/ui/batch_options.cpp PROPERTIES COMPILE_DEFINITIONS
+  "QBX_VERSION=\"${PROJECT_VERSION}\";QBX_COMPILER=\"${QBX_COMPILER}\";QBX_BUILD_TYPE=\"${QBX_BUILD_TYPE}\"")
+# The man page quobrix(1), printed from the same options table as --help by
+# a small generator that needs nothing but the table.
+add_executable(gen_man_page ${CMAKE_SOURCE_DIR}/tools/gen_man_page.cpp
+  ${CMAKE_SOURCE_DIR}/ui/man_page.cpp ${CMAKE_SOURCE_DIR}/ui/batch_options.cpp)
+target_include_directories(gen_man_page PRIVATE ${CMAKE_SOURCE_DIR})
+set(QBX_MAN_PAGE ${CMAKE_BINARY_DIR}/quobrix.1)
+add_custom_command(OUTPUT ${QBX_MAN_PAGE}
+  COMMAND gen_man_page > ${QBX_MAN_PAGE}
+  DEPENDS gen_man_page
+  COMMENT "Writing the man page quobrix.1")
+add_custom_target(man_page ALL DEPENDS ${QBX_MAN_PAGE})
+include(GNUInstallDirs)
+install(FILES ${QBX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

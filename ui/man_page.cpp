@@ -1,0 +1,42 @@
+#include "ui/man_page.h"
+
+#include "ui/batch_options.h"
+
+namespace {
+
+// Text for roff: backslashes and hyphens written out, and no line that
+// starts with a control character.
+std::string roff_text(const char* text) {
+    std::string out;
+    bool lineStart = true;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (lineStart && (*p == '.' || *p == '\'')) out += "\\&";
+        if (*p == '\\') out += "\\e";
+        else if (*p == '-') out += "\\-";
+        else out += *p;
+        lineStart = *p == '\n';
+    }
+    return out;
+}
+
+std::string bold(const char* text) { return "\\fB" + roff_text(text) + "\\fR"; }
+
+}  // namespace
+
+std::string batch_man_page() {
+    std::string page = ".TH QUOBRIX 1 \"\" \"" + roff_text(kBatchProgramVersion) + "\" \"User Commands\"\n";
+    page += ".SH NAME\nquobrix \\- system\\-level desktop benchmark\n";
+    page += ".SH SYNOPSIS\n.B quobrix\n[\\fB\\-\\-batch\\fR [\\fIoptions\\fR]]\n";
+    page += ".SH DESCRIPTION\n" + roff_text(kBatchDescription) + "\n";
+    page += ".SH OPTIONS\nThe options other than \\fB\\-\\-help\\fR and \\fB\\-\\-version\\fR need \\fB\\-\\-batch\\fR.\n";
+    for (size_t i = 0; i < kBatchOptionCount; ++i) {
+        const BatchOption& opt = kBatchOptionTable[i];
+        page += ".TP\n";
+        if (opt.shortName != nullptr) page += bold(opt.shortName) + ", ";
+        page += bold(opt.name);
+        if (opt.valueName != nullptr) page += " \\fI" + roff_text(opt.valueName) + "\\fR";
+        page += "\n" + roff_text(opt.help) + "\n";
+    }
+    page += ".SH \"EXIT STATUS\"\n" + roff_text(kBatchExitStatus) + "\n";
+    return page;
+}
