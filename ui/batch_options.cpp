@@ -72,6 +72,17 @@ std::string set_mail(BatchOptions& o, const char* v) {
     return add_addresses(v, &o.mailTo) ? "" : "--mail needs an address between the commas";
 }
 
+// --history lists or deletes and runs nothing; --json's file is for a run.
+std::string history_option_error(const BatchOptions& o) {
+    const bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty();
+    if (o.history && (runOptions || !o.jsonFile.empty() || !o.openFile.empty() || !o.outFile.empty()))
+        return "--history runs no tests: drop the test and file options";
+    if (o.history && o.noHistory) return "--no-history contradicts --history";
+    if (!o.deleteRun.empty() && !o.history) return "--delete needs --history";
+    if (o.historyJson && !o.history) return "--json needs a value";
+    return "";
+}
+
 }  // namespace
 
 // The order here is the order of --help and of the man page.
@@ -97,8 +108,21 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char* v) { o.drives.push_back(v); return std::string(); }, true},
     {"--out", nullptr, "FILE", "also save the results log as a result file",
      [](BatchOptions& o, const char* v) { o.outFile = v; return std::string(); }},
-    {"--json", nullptr, "FILE", "also write the run's results as a JSON document",
-     [](BatchOptions& o, const char* v) { o.jsonFile = v; return std::string(); }},
+    {"--json", nullptr, "FILE", "also write the run's results as a JSON document\n"
+     "(with --history and no FILE: the list as JSON)",
+     [](BatchOptions& o, const char* v) {
+         if (*v == '\0') o.historyJson = true;
+         else o.jsonFile = v;
+         return std::string();
+     }, false, true},
+    {"--no-history", nullptr, nullptr, "keep this run out of the history of runs",
+     [](BatchOptions& o, const char*) { o.noHistory = true; return std::string(); }},
+    {"--history", nullptr, nullptr,
+     "list the runs in the history, newest first (run no\n"
+     "tests; needs no --batch)",
+     [](BatchOptions& o, const char*) { o.history = true; return std::string(); }},
+    {"--delete", nullptr, "ID", "with --history: remove run ID from the history",
+     [](BatchOptions& o, const char* v) { o.deleteRun = v; return std::string(); }},
     {"--open", nullptr, "FILE",
      "print a result file's lines as the log holds them\n"
      "(run no tests; with --out, save them again)",
@@ -154,6 +178,8 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         given.push_back(opt);
         if (opt == nullptr) {
             o.error = std::string("unknown option '") + argv[i] + "'";
+        } else if (opt->optionalValue && (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
+            o.error = again ? std::string(opt->name) + " given twice" : opt->apply(o, "");
         } else if (opt->valueName != nullptr && i + 1 >= argc) {
             o.error = std::string(opt->name) + " needs a value";
         } else if (again && opt->valueName != nullptr && !opt->repeatable) {
@@ -163,9 +189,10 @@ BatchOptions parse_batch_options(int argc, char** argv) {
             o.error = opt->apply(o, opt->valueName != nullptr ? argv[++i] : nullptr);
         }
     }
-    if (o.error.empty() && !o.batch && !o.help && !o.version && argc > 1) o.error = "options need --batch";
+    if (o.error.empty() && !o.batch && !o.help && !o.version && !o.history && argc > 1) o.error = "options need --batch";
     bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty();
     if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
+    if (o.error.empty()) o.error = history_option_error(o);
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
     if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
     return o;

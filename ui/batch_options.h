@@ -23,6 +23,10 @@ struct BatchOptions {
     // server and sender (empty: the stored ones), with this subject.
     std::vector<std::string> mailTo;
     std::string smtpServer, sender, subject;
+    // --history: list the recorded runs (--json without a file: as JSON),
+    // or --delete one; --no-history: record no run this time.
+    bool history = false, historyJson = false, noHistory = false;
+    std::string deleteRun;
     std::string error;   // non-empty: a usage error
 };
 
@@ -37,6 +41,9 @@ struct BatchOption {
     // error, or an empty text when it was accepted.
     std::string (*apply)(BatchOptions& o, const char* value);
     bool repeatable = false;  // a value option may be given once unless this is set
+    // The value may be left out (the next argument is an option, or there is
+    // none): `apply` then gets an empty text.
+    bool optionalValue = false;
 };
 extern const BatchOption kBatchOptionTable[];
 extern const size_t kBatchOptionCount;

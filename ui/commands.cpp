@@ -14,6 +14,7 @@
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/help.h"
+#include "ui/history_commands.h"
 #include "ui/known_results.h"
 #include "ui/mail_dialog.h"
 #include "ui/preferences.h"
@@ -68,6 +69,7 @@ void new_test(plat::Window* hWnd) {
     plat::SetScrollPos(hWnd, plat::Bar::Horizontal, 0, true);
     for (int id : {IDM_SAVE, IDM_SAVEAS, IDM_PRINT, IDM_MAIL}) enable_item(id, true);
     GoMain(hWnd);
+    record_window_run();
 }
 
 void exit_command(plat::Window* hWnd) {

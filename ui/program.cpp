@@ -26,6 +26,7 @@
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
+#include "ui/history_commands.h"
 #include "ui/printing.h"
 #include "ui/result_file.h"
 #include "ui/result_json.h"
@@ -133,6 +134,7 @@ int run_batch(const BatchOptions& o) {
     override_multi = o.multi;
     override_long = o.longTest;
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
+    window_records_history = false;  // recorded below, after the files are saved
     // Only the run's own lines go to standard output.
     set_log_listener(print_line);
     if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
@@ -143,11 +145,14 @@ int run_batch(const BatchOptions& o) {
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
+    // The history never changes the run's status: what went wrong is a warning.
+    const std::string historyWarning = run_finished && !o.noHistory ? record_run_in_history() : "";
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
     plat::DestroyWindow(hGlobalWnd);
     for (const std::string& w : result_record.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    if (!historyWarning.empty()) std::fprintf(stderr, "warning: %s\n", historyWarning.c_str());
     return status;
 }
 
@@ -167,6 +172,8 @@ int quobrix_main(int argc, char** argv) {
         std::printf("%s\n", kBatchVersion);
         return 0;
     }
+
+    if (o.history) return history_command(o);
 
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {

@@ -30,6 +30,12 @@ bool UnsetEnv(const std::string& name) {
     return true;
 }
 
+std::string HostName() {
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) != 0) return std::string();
+    return host;
+}
+
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace plat

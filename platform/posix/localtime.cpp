@@ -17,10 +17,14 @@ LocalTime GetLocalTime() {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (g_override) return *g_override;
     }
+    return LocalTimeAt(static_cast<int64_t>(time(nullptr)));
+}
+
+LocalTime LocalTimeAt(int64_t seconds) {
     tzset();  // a changed TZ counts from the next call
-    time_t now = time(nullptr);
+    time_t when = static_cast<time_t>(seconds);
     tm parts{};
-    localtime_r(&now, &parts);
+    localtime_r(&when, &parts);
     LocalTime t;
     t.year = parts.tm_year + 1900;
     t.month = parts.tm_mon + 1;

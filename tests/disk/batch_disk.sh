@@ -16,7 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mkdir -m 700 "$work/run"
 # Under CI (CI=true, root with loop devices) a missing drive is a failure.
 skip() { if [ "${CI:-}" = true ]; then echo "FAIL (in CI): $*"; exit 1; fi; echo "SKIP: $*"; exit 77; }

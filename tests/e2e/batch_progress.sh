@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 command -v script >/dev/null || fail "no script(1)"
 mkdir -m 700 "$work/run1" "$work/run2" "$work/config"
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
 # Both runs at once: they share nothing but the machine.
 XDG_RUNTIME_DIR=$work/run1 script -qec \

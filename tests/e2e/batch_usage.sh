@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 err=$work/err
 # A --drive check starts the program: its settings and sockets stay here.
 mkdir -m 700 "$work/run" "$work/config"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 fail=0
 
 # arguments | exit status | first line on standard error | usage text after it

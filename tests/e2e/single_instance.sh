@@ -6,7 +6,7 @@
 set -uo pipefail
 bin=$1
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=offscreen
 mkdir -m 700 "$work/run"
 "$bin" >"$work/first.log" 2>&1 &
 first=$!

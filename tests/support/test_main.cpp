@@ -1,4 +1,4 @@
-// Test main: private runtime and config directories, the window layer on the
+// Test main: private runtime, config and data directories, the window layer on the
 // offscreen platform, and every message box recorded and answered.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (base / "runtime").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
+    // A run the tests make goes into a history of their own.
+    setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
     setenv("QBX_TEST_DIR", base.c_str(), 1);
     plat::AppOptions options;
     options.headless = std::getenv("QBX_TEST_REAL_DISPLAY") == nullptr;

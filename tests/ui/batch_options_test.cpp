@@ -78,3 +78,36 @@ TEST(BatchOptions, ContradictionsAndSetsNoRunHas) {
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }
+
+// --history needs no --batch and runs nothing; --json there takes no file.
+TEST(BatchOptions, HistoryOptions) {
+    BatchOptions o = parse({"--history"});
+    EXPECT_TRUE(o.history);
+    EXPECT_EQ(o.error, "");
+    o = parse({"--history", "--json"});
+    EXPECT_TRUE(o.historyJson);
+    EXPECT_EQ(o.jsonFile, "");
+    o = parse({"--json", "--history"});
+    EXPECT_TRUE(o.historyJson) << "an option after --json is no file name";
+    EXPECT_EQ(o.error, "");
+    o = parse({"--history", "--delete", "@last"});
+    EXPECT_EQ(o.deleteRun, "@last");
+    o = parse({"--batch", "--tests", "disk", "--no-history", "--json", "r.json"});
+    EXPECT_TRUE(o.noHistory);
+    EXPECT_EQ(o.jsonFile, "r.json");
+    EXPECT_FALSE(o.historyJson);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--history", "--tests", "cpu"}, "--history runs no tests: drop the test and file options"},
+        {{"--history", "--json", "list.json"}, "--history runs no tests: drop the test and file options"},
+        {{"--history", "--no-history"}, "--no-history contradicts --history"},
+        {{"--batch", "--delete", "3"}, "--delete needs --history"},
+        {{"--batch", "--json", "--progress"}, "--json needs a value"},
+        {{"--history", "--json", "--json"}, "--json given twice"},
+        {{"--no-history"}, "options need --batch"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
+}

@@ -10,6 +10,9 @@ std::string GetEnv(const std::string& name);
 bool SetEnv(const std::string& name, const std::string& value);
 bool UnsetEnv(const std::string& name);
 
+// The machine's host name (empty when it has none).
+std::string HostName();
+
 // True when the program's standard error goes to a terminal.
 bool StandardErrorIsTerminal();
 

@@ -1,5 +1,6 @@
 // The local date and time, with the name of the time zone in force.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -15,5 +16,7 @@ struct LocalTime {
 };
 
 LocalTime GetLocalTime();
+// The local date and time of `seconds` since 1970-01-01 UTC.
+LocalTime LocalTimeAt(int64_t seconds);
 
 }  // namespace plat

@@ -1,0 +1,246 @@
+#include "history/results_store.h"
+
+#include <sqlite3.h>
+
+#include "history/run_summary.h"
+#include "history/schema.h"
+
+namespace history {
+
+namespace {
+
+StoreStatus status_of(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return StoreStatus::Ok;
+        case SQLITE_BUSY: case SQLITE_LOCKED: return StoreStatus::Locked;
+        case SQLITE_CORRUPT: case SQLITE_NOTADB: return StoreStatus::Corrupt;
+        default: return StoreStatus::Failed;
+    }
+}
+
+bool fail(sqlite3* db, int rc, StoreError* error) {
+    error->status = status_of(rc);
+    if (error->status == StoreStatus::Ok) error->status = StoreStatus::Failed;
+    error->text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return false;
+}
+
+// One prepared statement, finalized on every way out.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
+    void bind(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+    void bind(int i, const std::string& v) { sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void bind(int i, const std::optional<double>& v) {
+        if (v) sqlite3_bind_double(stmt_, i, *v);
+        else sqlite3_bind_null(stmt_, i);
+    }
+    // SQLITE_ROW, SQLITE_DONE or the error.
+    int step() { return stmt_ == nullptr ? rc_ : (rc_ = sqlite3_step(stmt_)); }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        rc_ = SQLITE_OK;
+    }
+    int64_t integer(int col) { return sqlite3_column_int64(stmt_, col); }
+    std::optional<double> real(int col) {
+        if (sqlite3_column_type(stmt_, col) == SQLITE_NULL) return std::nullopt;
+        return sqlite3_column_double(stmt_, col);
+    }
+    std::string text(int col) {
+        const unsigned char* t = sqlite3_column_text(stmt_, col);
+        return t != nullptr ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col)) : "";
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+bool exec(sqlite3* db, const char* sql, StoreError* error) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK || fail(db, rc, error);
+}
+
+// The schema version, or -1 (with `*error` set) when it cannot be read.
+int user_version(sqlite3* db, StoreError* error) {
+    Statement q(db, "PRAGMA user_version");
+    int rc = q.step();
+    if (rc != SQLITE_ROW) return fail(db, rc, error), -1;
+    return static_cast<int>(q.integer(0));
+}
+
+bool newer(int version, StoreError* error) {
+    error->status = StoreStatus::Newer;
+    error->text = "schema version " + std::to_string(version) + " is newer than this program's " +
+                  std::to_string(kSchemaVersion);
+    return false;
+}
+
+// Brings the schema up to date in one write transaction, so that of two
+// programs opening an old file at once only the first migrates it.
+bool migrate(sqlite3* db, StoreError* error) {
+    int version = user_version(db, error);
+    if (version < 0) return false;
+    if (version == kSchemaVersion) return true;
+    if (version > kSchemaVersion) return newer(version, error);
+    if (!exec(db, "BEGIN IMMEDIATE", error)) return false;
+    version = user_version(db, error);
+    bool ok = version >= 0;
+    if (ok && version > kSchemaVersion) ok = newer(version, error);
+    for (int v = version; ok && v < kSchemaVersion; ++v) ok = exec(db, kMigrations[v], error);
+    const std::string set = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (ok) ok = exec(db, set.c_str(), error) && exec(db, "COMMIT", error);
+    if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<ResultsStore> ResultsStore::open(const std::string& path, int busy_ms, bool create,
+                                                 StoreError* error) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(db, rc, error);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<ResultsStore> store(new ResultsStore(db));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busy_ms);
+    // WAL: writers of two programs queue on the lock while readers go on.
+    if (!exec(db, "PRAGMA journal_mode = WAL", error) || !exec(db, "PRAGMA foreign_keys = ON", error) ||
+        !migrate(db, error))
+        return nullptr;
+    return store;
+}
+
+ResultsStore::~ResultsStore() { sqlite3_close(db_); }
+
+bool ResultsStore::add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
+                           StoreError* error) {
+    std::string why;
+    std::optional<RunSummary> s = summarize_document(document, &why);
+    if (!s) {
+        error->status = StoreStatus::Failed;
+        error->text = why;
+        return false;
+    }
+    if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
+    Statement run(db_,
+                  "INSERT INTO runs (finished_at, host, sections, multi_threaded, long_test, overall,"
+                  " integer_mark, fpu_mark, disk_mark, video_mark, warnings, document)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement test(db_, "INSERT INTO run_tests (run_id, section, position, name, rate, score) VALUES (?, ?, ?, ?, ?, ?)");
+    bool ok = run.ok() && test.ok();
+    int rc = !run.ok() ? run.rc() : test.rc();
+    if (ok) {
+        run.bind(1, finished_at);
+        run.bind(2, host);
+        run.bind(3, s->sections);
+        run.bind(4, s->multi_threaded ? 1 : 0);
+        run.bind(5, s->long_test ? 1 : 0);
+        run.bind(6, s->overall);
+        run.bind(7, s->integer_mark);
+        run.bind(8, s->fpu_mark);
+        run.bind(9, s->disk_mark);
+        run.bind(10, s->video_mark);
+        run.bind(11, s->warnings);
+        run.bind(12, document);
+        rc = run.step();
+        ok = rc == SQLITE_DONE;
+    }
+    const int64_t row = sqlite3_last_insert_rowid(db_);
+    for (size_t i = 0; ok && i < s->tests.size(); ++i) {
+        const TestFigures& t = s->tests[i];
+        test.reset();
+        test.bind(1, row);
+        test.bind(2, std::string(t.section));
+        test.bind(3, t.position);
+        test.bind(4, t.name);
+        test.bind(5, t.rate);
+        test.bind(6, t.score);
+        rc = test.step();
+        ok = rc == SQLITE_DONE;
+    }
+    if (!ok) {
+        fail(db_, rc, error);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (!exec(db_, "COMMIT", error)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (id != nullptr) *id = row;
+    return true;
+}
+
+std::optional<std::vector<StoredRun>> ResultsStore::runs(StoreError* error) {
+    Statement q(db_,
+                "SELECT id, finished_at, host, sections, multi_threaded, long_test, overall, integer_mark,"
+                " fpu_mark, disk_mark, video_mark, warnings FROM runs ORDER BY id DESC");
+    std::vector<StoredRun> list;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        StoredRun r;
+        r.id = q.integer(0);
+        r.finished_at = q.integer(1);
+        r.host = q.text(2);
+        r.sections = q.text(3);
+        r.multi_threaded = q.integer(4) != 0;
+        r.long_test = q.integer(5) != 0;
+        r.overall = q.real(6);
+        r.integer_mark = q.real(7);
+        r.fpu_mark = q.real(8);
+        r.disk_mark = q.real(9);
+        r.video_mark = q.real(10);
+        r.warnings = static_cast<int>(q.integer(11));
+        list.push_back(r);
+    }
+    if (rc != SQLITE_DONE) return fail(db_, rc, error), std::nullopt;
+    return list;
+}
+
+std::optional<std::string> ResultsStore::document(int64_t id, StoreError* error) {
+    Statement q(db_, "SELECT document FROM runs WHERE id = ?");
+    q.bind(1, id);
+    int rc = q.step();
+    if (rc == SQLITE_ROW) return q.text(0);
+    if (rc != SQLITE_DONE) fail(db_, rc, error);
+    return std::nullopt;
+}
+
+bool is_run_reference(const std::string& text) {
+    auto digits = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
+    return digits(text) || text == "@last" || (text.rfind("@-", 0) == 0 && digits(text.substr(2)));
+}
+
+std::optional<int64_t> ResultsStore::resolve(const std::string& reference, StoreError* error) {
+    if (!is_run_reference(reference) || reference.size() > 18) return std::nullopt;
+    const bool byId = reference[0] != '@';
+    Statement q(db_, byId ? "SELECT id FROM runs WHERE id = ?" : "SELECT id FROM runs ORDER BY id DESC LIMIT 1 OFFSET ?");
+    q.bind(1, reference == "@last" ? int64_t{0} : std::stoll(byId ? reference : reference.substr(2)));
+    int rc = q.step();
+    if (rc == SQLITE_ROW) return q.integer(0);
+    if (rc != SQLITE_DONE) fail(db_, rc, error);
+    return std::nullopt;
+}
+
+bool ResultsStore::delete_run(int64_t id, bool* found, StoreError* error) {
+    Statement q(db_, "DELETE FROM runs WHERE id = ?");
+    q.bind(1, id);
+    int rc = q.step();
+    if (rc != SQLITE_DONE) return fail(db_, rc, error);
+    *found = sqlite3_changes(db_) > 0;
+    return true;
+}
+
+}  // namespace history

@@ -1,0 +1,77 @@
+// The results store: every finished run in one SQLite database, a row per
+// run with its marks and its whole result document, and its per-test
+// figures in a second table. docs/results-format.md describes the tables.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace history {
+
+// The schema this program writes (PRAGMA user_version).
+constexpr int kSchemaVersion = 2;
+
+enum class StoreStatus {
+    Ok,
+    Locked,   // another connection held the lock past the busy timeout
+    Corrupt,  // the file is not a database, or a damaged one
+    Newer,    // made by a newer program: a schema version this one does not know
+    Failed,   // anything else (no such file, no space, no access ...)
+};
+
+struct StoreError {
+    StoreStatus status = StoreStatus::Ok;
+    std::string text;  // SQLite's own words
+};
+
+// One run as the list shows it. A mark the run did not give is empty.
+struct StoredRun {
+    int64_t id = 0;
+    int64_t finished_at = 0;  // seconds since 1970-01-01 UTC
+    std::string host;
+    std::string sections;     // "all", "cpu", "disk", "video"
+    bool multi_threaded = false;
+    bool long_test = false;
+    std::optional<double> overall, integer_mark, fpu_mark, disk_mark, video_mark;
+    int warnings = 0;
+};
+
+class ResultsStore {
+public:
+    // Opens the database at `path` in WAL mode with a busy timeout of
+    // `busy_ms`, and brings its schema up to kSchemaVersion. With `create`
+    // a missing file is started (the caller makes it private first);
+    // without, a missing file fails. nullptr with `*error` set on failure.
+    static std::unique_ptr<ResultsStore> open(const std::string& path, int busy_ms, bool create, StoreError* error);
+    ~ResultsStore();
+    ResultsStore(const ResultsStore&) = delete;
+    ResultsStore& operator=(const ResultsStore&) = delete;
+
+    // Records one run from its result document's text (stored verbatim),
+    // at `finished_at`. False with `*error` set; nothing is written then.
+    bool add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
+                 StoreError* error);
+    // Every run, newest first.
+    std::optional<std::vector<StoredRun>> runs(StoreError* error);
+    // The stored document of run `id`; empty when there is no such run.
+    std::optional<std::string> document(int64_t id, StoreError* error);
+    // The run a reference names: "17", "@last" (the newest run), "@-1" (the
+    // one before it), "@-2" ...; empty when it names none.
+    std::optional<int64_t> resolve(const std::string& reference, StoreError* error);
+    // Removes run `id` and its figures; `*found` tells whether it was there.
+    bool delete_run(int64_t id, bool* found, StoreError* error);
+
+private:
+    explicit ResultsStore(sqlite3* db) : db_(db) {}
+    sqlite3* db_;
+};
+
+// True when `text` has the form of a run reference ("17", "@last", "@-1"),
+// which a file name of that form would otherwise be taken for.
+bool is_run_reference(const std::string& text);
+
+}  // namespace history

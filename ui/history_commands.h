@@ -1,0 +1,24 @@
+// The history of runs from the program's side: where it lives, recording
+// a finished run (batch mode and the window), and --history.
+#pragma once
+#include <string>
+
+struct BatchOptions;
+
+// The database's path in the user's data directory (made private on the
+// way); empty, with the last error set, when there is none to be had.
+std::string history_database_path();
+
+// Records the run in result_record; the warning to give, or empty when it
+// was recorded.
+std::string record_run_in_history();
+
+// The window's runs are recorded when they end; batch mode turns this off
+// and records its run itself (or not, with --no-history).
+extern bool window_records_history;
+// After a run from the window: records it when it reached its end, and
+// shows what went wrong in a box.
+void record_window_run();
+
+// --history: the list, as text or JSON, or --delete. The exit status.
+int history_command(const BatchOptions& o);
