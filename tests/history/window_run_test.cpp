@@ -1,0 +1,72 @@
+// Runs from the window go into the history when they reach their end; a
+// history that cannot be written is said in a box, after the run.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "common/run_state.h"
+#include "core/driver.h"
+#include "disk/disktest.h"
+#include "history_fixture.h"
+#include "plat/display.h"
+#include "plat/environment.h"
+#include "resources/quobrix/menu.h"
+#include "support/msgbox_recorder.h"
+#include "ui/history_commands.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class WindowRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        docfix::StartFrameOnce();
+        docfix::ResetDocument();
+        saved_data_home = plat::GetEnv("XDG_DATA_HOME");
+        plat::SetEnv("XDG_DATA_HOME", (histtest::fresh_dir() / "share").string());
+        db = history_database_path();
+        for (int& d : DRIVECHOSEN) d = 0;  // a disk-only run ends at once, finished
+    }
+    void TearDown() override {
+        plat::SetEnv("XDG_DATA_HOME", saved_data_home);
+        docfix::Choose(IDM_RUNALL);
+        qbxtest::TakeMessageBoxes();
+    }
+    std::string saved_data_home, db;
+};
+
+TEST_F(WindowRuns, AFinishedRunIsRecordedAndAnUnfinishedOneIsNot) {
+    docfix::Choose(IDM_RUNDISK);
+    docfix::Choose(IDM_NEW);
+    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
+    EXPECT_EQ(histtest::Connection(db).rows("SELECT id, sections, json_extract(document, '$.finished') FROM runs"),
+              (Rows{{"1", "disk", "1"}}));
+    // The video section on a screen too small ends before its finish.
+    docfix::Choose(IDM_RUNVIDEO);
+    plat::SetScreenSizeOverride({800, 600});
+    docfix::Choose(IDM_NEW);
+    plat::SetScreenSizeOverride({0, 0});
+    qbxtest::TakeMessageBoxes();
+    EXPECT_EQ(histtest::Connection(db).rows("SELECT count(*) FROM runs"), (Rows{{"1"}}));
+}
+
+TEST_F(WindowRuns, ALockedHistoryIsSaidInABox) {
+    docfix::Choose(IDM_RUNDISK);
+    docfix::Choose(IDM_NEW);
+    docfix::ResetDocument();  // nothing unsaved to ask about
+    histtest::Connection other(db);
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    docfix::Choose(IDM_NEW);
+    const std::vector<plat::MessageBoxRequest> boxes = qbxtest::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << boxes[0].caption << ": " << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, "History");
+    EXPECT_EQ(boxes[0].icon, plat::Icon::Exclamation);
+    EXPECT_EQ(boxes[0].text, "history: " + db + " stayed locked by another program for 3 s; this run is not in the history");
+    const std::vector<std::string> lines = docfix::LogLines();
+    ASSERT_EQ(lines.size(), 3u) << "the run's lines are there all the same";
+    EXPECT_EQ(lines[0], "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)");
+    ASSERT_TRUE(other.exec("ROLLBACK"));
+    EXPECT_EQ(other.rows("SELECT count(*) FROM runs"), (Rows{{"1"}}));
+}
+
+}  // namespace
