@@ -121,7 +121,7 @@ const BatchOption kBatchOptionTable[] = {
      "list the runs in the history, newest first (run no\n"
      "tests; needs no --batch)",
      [](BatchOptions& o, const char*) { o.history = true; return std::string(); }},
-    {"--delete", nullptr, "ID", "with --history: remove run ID from the history",
+    {"--delete", nullptr, "ID", "with --history: remove run ID (or @last, @-1 ...)\nfrom the history",
      [](BatchOptions& o, const char* v) { o.deleteRun = v; return std::string(); }},
     {"--open", nullptr, "FILE",
      "print a result file's lines as the log holds them\n"

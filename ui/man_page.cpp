@@ -28,7 +28,8 @@ std::string batch_man_page() {
     page += ".SH NAME\nquobrix \\- system\\-level desktop benchmark\n";
     page += ".SH SYNOPSIS\n.B quobrix\n[\\fB\\-\\-batch\\fR [\\fIoptions\\fR]]\n";
     page += ".SH DESCRIPTION\n" + roff_text(kBatchDescription) + "\n";
-    page += ".SH OPTIONS\nThe options other than \\fB\\-\\-help\\fR and \\fB\\-\\-version\\fR need \\fB\\-\\-batch\\fR.\n";
+    page += ".SH OPTIONS\nThe options other than \\fB\\-\\-help\\fR, \\fB\\-\\-version\\fR and \\fB\\-\\-history\\fR "
+            "(with its \\fB\\-\\-json\\fR and \\fB\\-\\-delete\\fR) need \\fB\\-\\-batch\\fR.\n";
     for (size_t i = 0; i < kBatchOptionCount; ++i) {
         const BatchOption& opt = kBatchOptionTable[i];
         page += ".TP\n";
@@ -38,5 +39,8 @@ std::string batch_man_page() {
         page += "\n" + roff_text(opt.help) + "\n";
     }
     page += ".SH \"EXIT STATUS\"\n" + roff_text(kBatchExitStatus) + "\n";
+    page += ".SH FILES\n.TP\n.I $XDG_DATA_HOME/quobrix/results.db\n"
+            "The history of runs (by default \\fI~/.local/share/quobrix/results.db\\fR), an SQLite database that only its "
+            "owner can read: every finished run, unless \\fB\\-\\-no\\-history\\fR was given.\n";
     return page;
 }
