@@ -64,6 +64,25 @@ int delete_run(history::ResultsStore& store, const std::string& path, const std:
 
 }  // namespace
 
+std::optional<std::string> history_document(const std::string& reference, std::string* error) {
+    const std::string path = history_database_path();
+    if (path.empty()) {
+        *error = "no private data directory: " + plat::ErrorText(plat::GetLastError());
+        return std::nullopt;
+    }
+    history::StoreError e;
+    std::unique_ptr<history::ResultsStore> store;
+    if (plat::ExamineSaveTarget(path) != plat::SaveTarget::Absent)
+        store = history::ResultsStore::open(path, history::kBusyTimeoutMs, false, &e);
+    std::optional<int64_t> id = store ? store->resolve(reference, &e) : std::nullopt;
+    std::optional<std::string> document = id ? store->document(*id, &e) : std::nullopt;
+    if (e.status != history::StoreStatus::Ok)
+        *error = path + ": " + e.text;
+    else if (!document)
+        *error = "no run " + reference + " in the history (" + path + ")";
+    return document;
+}
+
 int history_command(const BatchOptions& o) {
     const std::string path = history_database_path();
     if (path.empty()) {

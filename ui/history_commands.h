@@ -1,6 +1,7 @@
 // The history of runs from the program's side: where it lives, recording
 // a finished run (batch mode and the window), and --history.
 #pragma once
+#include <optional>
 #include <string>
 
 struct BatchOptions;
@@ -19,6 +20,11 @@ extern bool window_records_history;
 // After a run from the window: records it when it reached its end, and
 // shows what went wrong in a box.
 void record_window_run();
+
+// The stored document of the run `reference` names ("17", "@last",
+// "@-1"); empty, with `*error` set, when the history holds no such run or
+// cannot be read.
+std::optional<std::string> history_document(const std::string& reference, std::string* error);
 
 // --history: the list, as text or JSON, or --delete. The exit status.
 int history_command(const BatchOptions& o);
