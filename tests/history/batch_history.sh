@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The history as a user meets it: disk-only batch runs on a scratch folder
 # are recorded (the sqlite3 program reads them back on its own), listed,
-# kept out with --no-history and deleted; a database locked by another
-# program and a damaged one give their warnings, and the run still ends 0.
+# kept out with --no-history and deleted, and two at once both land; a
+# database locked by another program and a damaged one give their
+# warnings, and the run still ends 0.
 set -euo pipefail
 bin=$1
 # On the build's file system, which the disk test takes for a fixed drive.
@@ -69,6 +70,17 @@ assert d["format"] == "quobrix-history" and [r["id"] for r in d["runs"]] == [2, 
 assert d["runs"][0]["settings"] == {"sections": "disk", "multi_threaded": False, "long_test": False}, d' ||
   fail "--history --json"
 
+# Two programs ending at about the same moment: both runs land.
+pids=()
+for n in 1 2; do
+  mkdir -m 700 "$work/run$n"
+  XDG_RUNTIME_DIR=$work/run$n "$bin" --batch --tests disk --drive "$work/drive" >"$work/out$n" 2>"$work/err$n" &
+  pids+=($!)
+done
+for n in 0 1; do wait "${pids[$n]}" || fail "concurrent run $((n + 1)) ended with $?"; done
+cat "$work/err1" "$work/err2" >"$work/err"
+[ "$(runs)" = "1 2 3 4" ] && [ -z "$(history_warnings)" ] || fail "concurrent runs: runs $(runs)"
+
 # Another program holds the write lock for longer than the run waits.
 coproc HOLD { "$py" -c '
 import sqlite3, sys
@@ -87,7 +99,7 @@ grep -q "^Total Disk Score: " "$work/out" || fail "locked: the run's lines"
 exec {HOLD[1]}>&-
 wait "$holder"
 holder=""
-[ "$(runs)" = "1 2" ] || fail "locked: runs $(runs)"
+[ "$(runs)" = "1 2 3 4" ] || fail "locked: runs $(runs)"
 
 # A damaged file is kept aside and the run starts a new history.
 head -c 4096 /dev/urandom >"$db"
