@@ -79,7 +79,7 @@ std::optional<std::string> history_document(const std::string& reference, std::s
     if (e.status != history::StoreStatus::Ok)
         *error = path + ": " + e.text;
     else if (!document)
-        *error = "no run " + reference + " in the history (" + path + ")";
+        *error = "no such run in the history (" + path + ")";
     return document;
 }
 

@@ -13,7 +13,7 @@ TEST(RunReferences, ReadTheStoredDocuments) {
     const std::string db = history_database_path();
     std::string error;
     EXPECT_EQ(history_document("@last", &error), std::nullopt) << "no history yet";
-    EXPECT_EQ(error, "no run @last in the history (" + db + ")");
+    EXPECT_EQ(error, "no such run in the history (" + db + ")");
     EXPECT_FALSE(std::filesystem::exists(db)) << "looking makes no database";
 
     const std::string first = histtest::fixture_text("all_run.json");
@@ -32,7 +32,7 @@ TEST(RunReferences, ReadTheStoredDocuments) {
             EXPECT_EQ(doc, *c.document) << c.reference;
         } else {
             EXPECT_EQ(doc, std::nullopt) << c.reference;
-            EXPECT_EQ(error, std::string("no run ") + c.reference + " in the history (" + db + ")");
+            EXPECT_EQ(error, "no such run in the history (" + db + ")") << c.reference;
         }
     }
     plat::SetEnv("XDG_DATA_HOME", saved);
