@@ -24,12 +24,12 @@ std::string history_database_path() {
     return dir.empty() ? dir : dir + "/" + history::kDatabaseName;
 }
 
-std::string record_run_in_history() {
+std::string record_run_in_history(const ResultRecord& r) {
     const std::string path = history_database_path();
     if (path.empty())
         return "history: no private data directory can be had (" + plat::ErrorText(plat::GetLastError()) +
                "); this run is not in the history";
-    const history::RecordOutcome out = history::record_run(path, result_json_text(result_record), plat::HostName(),
+    const history::RecordOutcome out = history::record_run(path, result_json_text(r), plat::HostName(),
                                                            static_cast<int64_t>(std::time(nullptr)));
     return out.warning;
 }
@@ -37,7 +37,7 @@ std::string record_run_in_history() {
 void record_window_run() {
     if (!window_records_history || !run_finished) return;
     record_run_end();
-    const std::string warning = record_run_in_history();
+    const std::string warning = record_run_in_history(result_record);
     if (!warning.empty()) plat::MessageBox(nullptr, warning, "History", plat::Icon::Exclamation);
 }
 

@@ -5,14 +5,15 @@
 #include <string>
 
 struct BatchOptions;
+struct ResultRecord;
 
 // The database's path in the user's data directory (made private on the
 // way); empty, with the last error set, when there is none to be had.
 std::string history_database_path();
 
-// Records the run in result_record; the warning to give, or empty when it
-// was recorded.
-std::string record_run_in_history();
+// Records the run `r` (its result document, as --json writes it); the
+// warning to give, or empty when it was recorded.
+std::string record_run_in_history(const ResultRecord& r);
 
 // The window's runs are recorded when they end; batch mode turns this off
 // and records its run itself (or not, with --no-history).

@@ -146,7 +146,7 @@ int run_batch(const BatchOptions& o) {
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
     // The history never changes the run's status: what went wrong is a warning.
-    const std::string historyWarning = run_finished && !o.noHistory ? record_run_in_history() : "";
+    const std::string historyWarning = run_finished && !o.noHistory ? record_run_in_history(result_record) : "";
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
