@@ -75,6 +75,25 @@ int user_version(sqlite3* db, StoreError* error) {
     return static_cast<int>(q.integer(0));
 }
 
+// WAL mode stays in the file, so it is switched on once, by whoever finds
+// the file without it. The switch takes the file's exclusive lock without
+// waiting for it (SQLite gives no busy wait there), so a switch that meets
+// another program's lock is tried again for up to `busy_ms`.
+bool use_wal(sqlite3* db, int busy_ms, StoreError* error) {
+    for (int waited = 0;; waited += 10) {
+        int rc;
+        {
+            Statement q(db, "PRAGMA journal_mode");
+            rc = q.step();
+            if (rc == SQLITE_ROW && q.text(0) == "wal") return true;
+        }
+        if (rc == SQLITE_ROW) rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        if (status_of(rc) != StoreStatus::Locked || waited >= busy_ms) return fail(db, rc, error);
+        sqlite3_sleep(10);
+    }
+}
+
 bool newer(int version, StoreError* error) {
     error->status = StoreStatus::Newer;
     error->text = "schema version " + std::to_string(version) + " is newer than this program's " +
@@ -116,7 +135,9 @@ std::unique_ptr<ResultsStore> ResultsStore::open(const std::string& path, int bu
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busy_ms);
     // WAL: writers of two programs queue on the lock while readers go on.
-    if (!exec(db, "PRAGMA journal_mode = WAL", error) || !exec(db, "PRAGMA foreign_keys = ON", error) ||
+    // The schema version is read first: that reads the file's header, which
+    // tells the connection the mode the file is in.
+    if (user_version(db, error) < 0 || !use_wal(db, busy_ms, error) || !exec(db, "PRAGMA foreign_keys = ON", error) ||
         !migrate(db, error))
         return nullptr;
     return store;
