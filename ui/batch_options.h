@@ -16,6 +16,7 @@ struct BatchOptions {
     std::string outFile;
     std::string jsonFile;  // --json: the run's results as a JSON document
     std::string openFile;  // --open: print this result file's lines instead of running tests
+    std::vector<std::string> compareFiles;  // --compare: documents to set side by side (runs no tests)
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
     std::string printQueue;  // --print: ... and to this print queue
     std::vector<std::string> drives;
@@ -37,6 +38,7 @@ struct BatchOption {
     // error, or an empty text when it was accepted.
     std::string (*apply)(BatchOptions& o, const char* value);
     bool repeatable = false;  // a value option may be given once unless this is set
+    bool list = false;        // takes every argument up to the next option, two at least
 };
 extern const BatchOption kBatchOptionTable[];
 extern const size_t kBatchOptionCount;

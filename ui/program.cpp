@@ -24,6 +24,7 @@
 #include "ui/batch_options.h"
 #include "ui/batch_progress.h"
 #include "ui/commands.h"
+#include "ui/compare.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/printing.h"
@@ -167,6 +168,8 @@ int quobrix_main(int argc, char** argv) {
         std::printf("%s\n", kBatchVersion);
         return 0;
     }
+    // Files read and a table printed: no display, no window.
+    if (!o.compareFiles.empty()) return compare_command(o.compareFiles);
 
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {

@@ -78,3 +78,26 @@ TEST(BatchOptions, ContradictionsAndSetsNoRunHas) {
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }
+
+// --compare takes the files up to the next option and runs nothing.
+TEST(BatchOptions, Compare) {
+    BatchOptions o = parse({"--compare", "a.json", "b.bmf", "-c.bmf"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.compareFiles, (std::vector<std::string>{"a.json", "b.bmf", "-c.bmf"})) << "needs no --batch";
+    EXPECT_EQ(parse({"--batch", "--compare", "a", "b"}).compareFiles.size(), 2u);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } const cases[] = {
+        {{"--compare"}, "--compare needs two files or more"},
+        {{"--compare", "a"}, "--compare needs two files or more"},
+        {{"--compare", "a", "--batch", "b"}, "--compare needs two files or more"},
+        {{"--compare", "a", "b", "--compare", "c", "d"}, "--compare given twice"},
+        {{"--compare", "a", "b", "--tests", "cpu"}, "--compare runs no tests: drop the test options"},
+        {{"--compare", "a", "b", "--out", "c"}, "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail"},
+        {{"--batch", "--open", "r.bmf", "--compare", "a", "b"},
+         "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[1];
+}
