@@ -73,6 +73,15 @@ std::string set_mail(BatchOptions& o, const char* v) {
     return add_addresses(v, &o.mailTo) ? "" : "--mail needs an address between the commas";
 }
 
+// A count of runs as a plain whole number: "3", not "3x", "+3" or "1e2".
+std::string set_repeat(BatchOptions& o, const char* v) {
+    int n = 0;
+    for (const char* p = v; *p != '\0' && n <= 100; ++p) n = *p >= '0' && *p <= '9' ? n * 10 + (*p - '0') : 101;
+    if (*v == '\0' || n < 1 || n > 100) return std::string("--repeat ") + v + ": a number of runs from 1 to 100";
+    o.repeat = n;
+    return "";
+}
+
 }  // namespace
 
 // The order here is the order of --help and of the man page.
@@ -109,6 +118,11 @@ const BatchOption kBatchOptionTable[] = {
      "each test's rate and score, and the change against\n"
      "A in per cent (runs no tests, needs no --batch)",
      [](BatchOptions& o, const char* v) { o.compareFiles.push_back(v); return std::string(); }, false, true},
+    {"--repeat", nullptr, "N",
+     "run the sections N times (1 to 100), then print each\n"
+     "test's mean, standard deviation and coefficient of\n"
+     "variation over the runs",
+     set_repeat},
     {"--print-pdf", nullptr, "FILE",
      "print the log's pages into a PDF file (after the run\n"
      "or --open; an empty log writes no file)",
@@ -179,7 +193,8 @@ BatchOptions parse_batch_options(int argc, char** argv) {
     }
     const bool compare = !o.compareFiles.empty();
     if (o.error.empty() && !o.batch && !o.help && !o.version && !compare && argc > 1) o.error = "options need --batch";
-    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty();
+    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty() ||
+                      o.repeat != 0;
     if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
     if (o.error.empty() && compare && runOptions) o.error = "--compare runs no tests: drop the test options";
     const bool logOptions = !o.openFile.empty() || !o.outFile.empty() || !o.printPdf.empty() || !o.printQueue.empty() ||

@@ -87,19 +87,18 @@ std::vector<DocRow> rows_of(const json& doc) {
     return rows;
 }
 
-// Figures as the table shows them: large ones whole, others to six digits.
+std::string pad_left(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+}  // namespace
+
 std::string figure_text(std::optional<double> v) {
     if (!v || !std::isfinite(*v)) return "-";
     char buf[64];
     std::snprintf(buf, sizeof buf, std::fabs(*v) >= 1e5 ? "%.0f" : "%.6g", *v);
     return buf;
 }
-
-std::string pad_left(const std::string& s, size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-}  // namespace
 
 std::vector<CompareRow> compare_rows(const std::vector<json>& docs) {
     std::vector<CompareRow> rows;

@@ -22,6 +22,10 @@ struct CompareRow {
 // The rows of all documents, in the order the results log shows them.
 std::vector<CompareRow> compare_rows(const std::vector<nlohmann::json>& docs);
 
+// A figure as the tables show it: from 100000 on whole, below to six
+// digits; "-" for none.
+std::string figure_text(std::optional<double> v);
+
 // The change from `base` to `value` in per cent, one decimal ("+25.0%",
 // "-20.0%", "0.0%"); "-" when either is missing or base is 0.
 std::string change_text(std::optional<double> base, std::optional<double> value);
