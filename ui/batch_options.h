@@ -16,6 +16,8 @@ struct BatchOptions {
     std::string outFile;
     std::string jsonFile;  // --json: the run's results as a JSON document
     std::string openFile;  // --open: print this result file's lines instead of running tests
+    std::vector<std::string> compareFiles;  // --compare: documents to set side by side (runs no tests)
+    int repeat = 0;  // --repeat: runs of the chosen sections, 1 to 100 (0: not given, one run)
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
     std::string printQueue;  // --print: ... and to this print queue
     std::vector<std::string> drives;
@@ -41,8 +43,9 @@ struct BatchOption {
     // error, or an empty text when it was accepted.
     std::string (*apply)(BatchOptions& o, const char* value);
     bool repeatable = false;  // a value option may be given once unless this is set
-    // The value may be left out (the next argument is an option, or there is
-    // none): `apply` then gets an empty text.
+    bool list = false;        // takes every argument up to the next option, two at least
+    // The value may be left out (the next argument is an option of this
+    // table, or there is none): `apply` then gets an empty text.
     bool optionalValue = false;
 };
 extern const BatchOption kBatchOptionTable[];

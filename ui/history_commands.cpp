@@ -1,5 +1,6 @@
 #include "ui/history_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -32,6 +33,16 @@ std::string record_run_in_history(const ResultRecord& r) {
     const history::RecordOutcome out = history::record_run(path, result_json_text(r), plat::HostName(),
                                                            static_cast<int64_t>(std::time(nullptr)));
     return out.warning;
+}
+
+std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& runs) {
+    std::vector<std::string> warnings;
+    for (const ResultRecord& r : runs) {
+        if (!r.finished) continue;
+        const std::string w = record_run_in_history(r);
+        if (!w.empty() && std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(w);
+    }
+    return warnings;
 }
 
 void record_window_run() {

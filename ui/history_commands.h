@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 struct BatchOptions;
 struct ResultRecord;
@@ -14,6 +15,9 @@ std::string history_database_path();
 // Records the run `r` (its result document, as --json writes it); the
 // warning to give, or empty when it was recorded.
 std::string record_run_in_history(const ResultRecord& r);
+// Records each run of `runs` that finished (batch mode: one, or those of
+// --repeat); the warnings to give, each once.
+std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& runs);
 
 // The window's runs are recorded when they end; batch mode turns this off
 // and records its run itself (or not, with --no-history).

@@ -81,6 +81,10 @@ for n in 0 1; do wait "${pids[$n]}" || fail "concurrent run $((n + 1)) ended wit
 cat "$work/err1" "$work/err2" >"$work/err"
 [ "$(runs)" = "1 2 3 4" ] && [ -z "$(history_warnings)" ] || fail "concurrent runs: runs $(runs)"
 
+# --repeat: each of its runs is one of the history's.
+run --repeat 2
+[ "$status" = 0 ] && [ "$(runs)" = "1 2 3 4 5 6" ] || fail "--repeat 2: status $status, runs $(runs)"
+
 # Another program holds the write lock for longer than the run waits.
 coproc HOLD { "$py" -c '
 import sqlite3, sys
@@ -99,7 +103,7 @@ grep -q "^Total Disk Score: " "$work/out" || fail "locked: the run's lines"
 exec {HOLD[1]}>&-
 wait "$holder"
 holder=""
-[ "$(runs)" = "1 2 3 4" ] || fail "locked: runs $(runs)"
+[ "$(runs)" = "1 2 3 4 5 6" ] || fail "locked: runs $(runs)"
 
 # A damaged file is kept aside and the run starts a new history.
 head -c 4096 /dev/urandom >"$db"
