@@ -16,18 +16,18 @@ std::string mark_text(const std::optional<double>& mark) {
     return buf;
 }
 
-std::string local_text(int64_t seconds) {
-    const plat::LocalTime t = plat::LocalTimeAt(seconds);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-    return buf;
-}
-
 nlohmann::ordered_json mark_json(const std::optional<double>& mark) {
     return mark ? nlohmann::ordered_json(*mark) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
+
+std::string local_time_text(int64_t seconds) {
+    const plat::LocalTime t = plat::LocalTimeAt(seconds);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    return buf;
+}
 
 std::string settings_text(const StoredRun& r) {
     return r.sections + (r.multi_threaded ? ", multi" : ", single") + (r.long_test ? ", long" : ", short");
@@ -60,7 +60,7 @@ std::string listing_text(const std::vector<StoredRun>& runs) {
                   "Warnings");
     std::string text = line;
     for (const StoredRun& r : runs) {
-        std::snprintf(line, sizeof line, row, std::to_string(r.id).c_str(), local_text(r.finished_at).c_str(),
+        std::snprintf(line, sizeof line, row, std::to_string(r.id).c_str(), local_time_text(r.finished_at).c_str(),
                       settings_text(r).c_str(), mark_text(r.overall).c_str(), mark_text(r.integer_mark).c_str(),
                       mark_text(r.fpu_mark).c_str(), mark_text(r.disk_mark).c_str(), mark_text(r.video_mark).c_str(),
                       std::to_string(r.warnings).c_str());

@@ -16,6 +16,8 @@ std::string listing_text(const std::vector<StoredRun>& runs);
 std::string listing_json(const std::vector<StoredRun>& runs);
 // "disk, single, short": what a run ran and how.
 std::string settings_text(const StoredRun& r);
+// The local time of `seconds` since 1970 as "YYYY-MM-DD HH:MM".
+std::string local_time_text(int64_t seconds);
 // The UTC time of `seconds` since 1970 as "YYYY-MM-DDTHH:MM:SSZ".
 std::string utc_text(int64_t seconds);
 

@@ -141,7 +141,8 @@ const BatchOption kBatchOptionTable[] = {
     {"--compare", nullptr, "A B [C ...]",
      "set result files or JSON documents side by side:\n"
      "each test's rate and score, and the change against\n"
-     "A in per cent (runs no tests, needs no --batch)",
+     "A in per cent (runs no tests, needs no --batch); a\n"
+     "run of the history is named by its id, @last, @-1 ...",
      [](BatchOptions& o, const char* v) { o.compareFiles.push_back(v); return std::string(); }, false, true},
     {"--repeat", nullptr, "N",
      "run the sections N times (1 to 100), then print each\n"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ui/history_commands.h"
 #include "ui/result_source.h"
 
 using nlohmann::json;
@@ -184,6 +185,8 @@ int compare_command(const std::vector<std::string>& files) {
         }
         docs.push_back(std::move(*doc));
     }
-    std::fputs(compare_table(docs, files).c_str(), stdout);
+    std::vector<std::string> names;
+    for (const std::string& file : files) names.push_back(result_source_label(file));
+    std::fputs(compare_table(docs, names).c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

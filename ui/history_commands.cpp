@@ -94,6 +94,23 @@ std::optional<std::string> history_document(const std::string& reference, std::s
     return document;
 }
 
+std::string result_source_label(const std::string& source) {
+    if (!history::is_run_reference(source)) return source;
+    const std::string path = history_database_path();
+    history::StoreError e;
+    std::unique_ptr<history::ResultsStore> store;
+    if (!path.empty() && plat::ExamineSaveTarget(path) != plat::SaveTarget::Absent)
+        store = history::ResultsStore::open(path, history::kBusyTimeoutMs, false, &e);
+    const std::optional<int64_t> id = store ? store->resolve(source, &e) : std::nullopt;
+    const auto runs = id ? store->runs(&e) : std::nullopt;
+    for (const history::StoredRun& r : runs ? *runs : std::vector<history::StoredRun>()) {
+        if (r.id != *id) continue;
+        const std::string name = "run " + std::to_string(r.id) + " of " + history::local_time_text(r.finished_at);
+        return source == std::to_string(r.id) ? name : source + ": " + name;
+    }
+    return source;
+}
+
 int history_command(const BatchOptions& o) {
     const std::string path = history_database_path();
     if (path.empty()) {

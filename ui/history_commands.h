@@ -31,5 +31,10 @@ void record_window_run();
 // cannot be read.
 std::optional<std::string> history_document(const std::string& reference, std::string* error);
 
+// How a source of result documents is named in tables and reports: a
+// file by its path, a run of the history by its reference, id and time
+// ("@last: run 5 of 2026-12-21 05:01").
+std::string result_source_label(const std::string& source);
+
 // --history: the list, as text or JSON, or --delete. The exit status.
 int history_command(const BatchOptions& o);

@@ -7,8 +7,10 @@
 #include "common/memory.h"
 #include "common/result_record.h"
 #include "core/test_table.h"
+#include "history/results_store.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
+#include "ui/history_commands.h"
 #include "ui/result_file.h"
 #include "ui/result_text.h"
 
@@ -345,6 +347,11 @@ std::optional<json> result_document_from_bytes(std::string_view bytes, std::stri
 }
 
 std::optional<json> read_result_document(const std::string& source, std::string* error) {
+    // A run of the history (a file of such a name is given as ./17).
+    if (history::is_run_reference(source)) {
+        const std::optional<std::string> stored = history_document(source, error);
+        return stored ? result_document_from_bytes(*stored, error) : std::nullopt;
+    }
     std::FILE* f = plat::OpenRegularFile(source, false);
     if (f == nullptr) {
         const uint32_t code = plat::GetLastError();

@@ -16,6 +16,8 @@
 // formats (see result_lines_document). Anything else — no regular file, too
 // large, neither of the two — gives nullopt and a short reason in *error
 // ("not a regular file", ...), without the path.
+// `source` may also name a run of the history: its id ("17"), "@last" or
+// "@-1" (the run before the last), "@-2" ...
 std::optional<nlohmann::json> read_result_document(const std::string& source, std::string* error);
 
 // The same for the bytes of a file already read.

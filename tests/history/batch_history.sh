@@ -70,6 +70,14 @@ assert d["format"] == "quobrix-history" and [r["id"] for r in d["runs"]] == [2, 
 assert d["runs"][0]["settings"] == {"sections": "disk", "multi_threaded": False, "long_test": False}, d' ||
   fail "--history --json"
 
+# --compare reads runs of the history: the change of the disk score in per cent.
+"$bin" --compare @-1 @last >"$work/out" 2>"$work/err" || fail "--compare @-1 @last: exit $?"
+marks=$(sqlite3 "$db" "SELECT group_concat(disk_mark, ' ') FROM (SELECT disk_mark FROM runs ORDER BY id)")
+change=$("$py" -c 'import sys; a, b = map(float, sys.argv[1:]); c = round((b - a) / a * 100, 1); print("0.0%" if c == 0 else "%+.1f%%" % c)' $marks)
+grep -q "^  \[1\] @-1: run 1 of [0-9-]* [0-9:]*$" "$work/out" && grep -q "^  \[2\] @last: run 2 of " "$work/out" ||
+  fail "--compare names the runs"
+[ "$(grep '^  drive / total ' "$work/out" | awk '{print $NF}')" = "$change" ] || fail "--compare: the disk score's change is not $change"
+
 # Two programs ending at about the same moment: both runs land.
 pids=()
 for n in 1 2; do

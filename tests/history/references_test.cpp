@@ -1,11 +1,12 @@
 // Run references ("17", "@last", "@-1") read the stored documents back
-// from the user's history.
+// from the user's history, wherever result documents are read.
 #include <gtest/gtest.h>
 
 #include "history/record.h"
 #include "history_fixture.h"
 #include "plat/environment.h"
 #include "ui/history_commands.h"
+#include "ui/result_source.h"
 
 TEST(RunReferences, ReadTheStoredDocuments) {
     const std::string saved = plat::GetEnv("XDG_DATA_HOME");
@@ -35,5 +36,18 @@ TEST(RunReferences, ReadTheStoredDocuments) {
             EXPECT_EQ(error, "no such run in the history (" + db + ")") << c.reference;
         }
     }
+
+    // The readers of result documents take references as they take files,
+    // and name them with the run's id and time.
+    error.clear();
+    EXPECT_EQ(read_result_document("@-1", &error), nlohmann::json::parse(first)) << error;
+    EXPECT_EQ(read_result_document("@-2", &error), std::nullopt);
+    EXPECT_EQ(error, "no such run in the history (" + db + ")");
+    const std::string file = (std::filesystem::path(HISTORY_TEST_DATA) / "all_run.json").string();
+    EXPECT_EQ(read_result_document(file, &error), nlohmann::json::parse(first));
+    EXPECT_EQ(result_source_label(file), file);
+    EXPECT_EQ(result_source_label("@-9"), "@-9");
+    EXPECT_EQ(result_source_label("@last").rfind("@last: run 2 of ", 0), 0u) << result_source_label("@last");
+    EXPECT_EQ(result_source_label("1").rfind("run 1 of ", 0), 0u) << result_source_label("1");
     plat::SetEnv("XDG_DATA_HOME", saved);
 }
