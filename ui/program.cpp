@@ -139,7 +139,6 @@ int run_batch(const BatchOptions& o) {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
     stop_batch_progress();
     set_log_listener(nullptr);
-    record_run_end();
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
