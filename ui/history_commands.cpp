@@ -47,7 +47,6 @@ std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& r
 
 void record_window_run() {
     if (!window_records_history || !run_finished) return;
-    record_run_end();
     const std::string warning = record_run_in_history(result_record);
     if (!warning.empty()) plat::MessageBox(nullptr, warning, "History", plat::Icon::Exclamation);
 }
