@@ -73,7 +73,15 @@ void video_figures(const json& video, RunSummary* s) {
 
 std::optional<RunSummary> summarize_document(const std::string& document, std::string* error) {
     const json doc = json::parse(document, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (doc.is_discarded()) {
+        *error = "not a JSON document";
+        return std::nullopt;
+    }
+    return summarize_document(doc, error);
+}
+
+std::optional<RunSummary> summarize_document(const json& doc, std::string* error) {
+    if (!doc.is_object()) {
         *error = "not a JSON document";
         return std::nullopt;
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace history {
 
 struct TestFigures {
@@ -28,5 +30,7 @@ struct RunSummary {
 // The summary of a "quobrix-result" document of version 1; empty, with
 // `*error` set, when the text is not one.
 std::optional<RunSummary> summarize_document(const std::string& text, std::string* error);
+// The same for a document already read.
+std::optional<RunSummary> summarize_document(const nlohmann::json& doc, std::string* error);
 
 }  // namespace history
