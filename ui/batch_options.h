@@ -16,6 +16,7 @@ struct BatchOptions {
     std::string outFile;
     std::string jsonFile;  // --json: the run's results as a JSON document
     std::string openFile;  // --open: print this result file's lines instead of running tests
+    std::string reportFile;  // --report: the results as an HTML page with charts
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
     std::string printQueue;  // --print: ... and to this print queue
     std::vector<std::string> drives;

@@ -23,10 +23,12 @@
 #include "ui/batch_mail.h"
 #include "ui/batch_options.h"
 #include "ui/batch_progress.h"
+#include "ui/batch_report.h"
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/printing.h"
+#include "ui/report_html.h"
 #include "ui/result_file.h"
 #include "ui/result_json.h"
 
@@ -57,13 +59,20 @@ int save_out_file(const std::string& path) {
     return 1;
 }
 
-// --json: the run's record, written whole or not at all.
-int save_json_file(const std::string& path) {
-    if (write_result_json(path, result_record)) return 0;
+// A file that could not be written (the last error set): said, and status 1.
+int cannot_write(const std::string& path) {
     const char* why = unusable_save_target(path.c_str());
     std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(),
                  why != nullptr ? why : plat::ErrorText(plat::GetLastError()).c_str());
     return 1;
+}
+
+// --json: the run's record, written whole or not at all.
+int save_json_file(const std::string& path) { return write_result_json(path, result_record) ? 0 : cannot_write(path); }
+
+// --report: the HTML page, written whole or not at all.
+int save_report_file(const std::string& path, const std::vector<ReportSource>& sources) {
+    return write_report_html(path, sources) ? 0 : cannot_write(path);
 }
 
 // --print-pdf and --print: the log's pages through the Print command's own
@@ -143,6 +152,7 @@ int run_batch(const BatchOptions& o) {
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
+    if (!o.reportFile.empty() && save_report_file(o.reportFile, run_report_sources()) != 0) status = 1;
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -175,6 +185,10 @@ int quobrix_main(int argc, char** argv) {
     }
     if (const char* why = o.jsonFile.empty() ? nullptr : unusable_save_target(o.jsonFile.c_str())) {
         std::fprintf(stderr, "quobrix: --json %s: %s\n", o.jsonFile.c_str(), why);
+        return 2;
+    }
+    if (const char* why = o.reportFile.empty() ? nullptr : unusable_save_target(o.reportFile.c_str())) {
+        std::fprintf(stderr, "quobrix: --report %s: %s\n", o.reportFile.c_str(), why);
         return 2;
     }
     plat::AppOptions ao;
