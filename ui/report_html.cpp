@@ -77,7 +77,7 @@ private:
     void sources() {
         out_ += "<ul class=\"sources\">\n";
         for (size_t d = 0; d < m_.labels.size(); ++d)
-            out_ += "<li>" + swatch(d) + html_escape(m_.labels[d]) + ": " +
+            out_ += "<li>" + swatch(d) + "<strong>" + html_escape(m_.labels[d]) + "</strong>: " +
                     (m_.finished[d] ? "finished" : "ended early") + "</li>\n";
         out_ += "</ul>\n";
     }

@@ -229,10 +229,11 @@ ReportTable cpu_tests(const std::vector<ReportSource>& sources) {
             if (!test.is_object()) continue;
             const json* index = member(&test, "index");
             const std::string name = text_of(member(&test, "name"));
-            const std::string key = index != nullptr && index->is_number_integer() ? "#" + text_of(index) : name;
-            if (t.where.count(key) == 0)
+            // By name: a result file's line 1 (the mean of both sorts) is
+            // another test than the string sort, though both come second.
+            if (t.where.count(name) == 0)
                 order.push_back(index != nullptr && index->is_number_integer() ? index->get<double>() : 1e9);
-            ReportTable::Row& row = t.row(key, name, text_of(member(&test, "unit")));
+            ReportTable::Row& row = t.row(name, name, text_of(member(&test, "unit")));
             row.figures[d] = {figure_of(member(&test, "rate")), figure_of(member(&test, "score")),
                               figure_of(member(&test, "half_width_percent"))};
         }

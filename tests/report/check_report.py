@@ -4,7 +4,8 @@
     check_report.py DOM.html SHOT.rgb WIDTH HEIGHT LABEL DOCUMENT.json [LABEL DOCUMENT.json]...
 
 DOM.html is the browser's --dump-dom of the page (after any script would
-have run), SHOT.rgb the page's screenshot as raw 8-bit RGB. The DOM must
+have run), or the page itself; SHOT.rgb the page's screenshot as raw 8-bit
+RGB, or "-" to check the text alone. The DOM must
 hold every label, test and drive name, score and warning of the documents,
 and no script or event handler; the picture must show a bar of each
 document's colour for every score above 0, and the reference line across
@@ -115,14 +116,23 @@ def main():
         for w in doc.get("warnings", []):
             shown(w, "warning")
 
+    if shot_path != "-":
+        problems += picture_problems(shot_path, width, height, docs, dom.colours, sources)
+    for p in problems:
+        print("FAIL:", p)
+    return 1 if problems else 0
+
+
+def picture_problems(shot_path, width, height, docs, colours, sources):
+    problems = []
     with open(shot_path, "rb") as f:
         pixels = f.read()
     if len(pixels) != 3 * width * height:
         problems.append(f"the picture has {len(pixels)} bytes, not {width}x{height}x3")
-    if len(dom.colours) != len(docs):
-        problems.append(f"{len(dom.colours)} document colours for {len(docs)} documents")
+    if len(colours) != len(docs):
+        problems.append(f"{len(colours)} document colours for {len(docs)} documents")
     every_bar = []
-    for doc, colour, (label, _) in zip(docs, dom.colours, sources):
+    for doc, colour, (label, _) in zip(docs, colours, sources):
         found = bars(pixels, width, colour)
         # Bars are 14 pixels thick; shorter runs are legend marks and swatches.
         found = [b for b in found if b[1] - b[0] >= 8]
@@ -145,9 +155,7 @@ def main():
         rows = sum(1 for y in range(top, bottom + 1) if has_colour(pixels[3 * width * y:3 * width * (y + 1)], reference))
         if rows < (bottom - top + 1) * 0.4:
             problems.append(f"the reference line crosses {rows} of the {bottom - top + 1} rows of the chart at y {top}")
-    for p in problems:
-        print("FAIL:", p)
-    return 1 if problems else 0
+    return problems
 
 
 if __name__ == "__main__":

@@ -184,7 +184,7 @@ TEST(ReportPage, NoMarkupFromADocument) {
     const std::string html = report_html({{evil, doc}, {"b.json", load("other_machine.json")}});
 
     const std::set<std::string> ours = {"!DOCTYPE", "html", "head", "meta", "title", "style", "body", "h1", "h2",
-                                        "h3",       "ul",   "li",   "span", "table", "tr",    "th",    "td", "p",  "img"};
+                                        "h3",       "ul",   "li",   "span", "table", "tr",    "th",    "td", "p",  "img", "strong"};
     const std::regex tag("<(/?)([!A-Za-z][A-Za-z0-9]*)");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it)
         EXPECT_TRUE(ours.count((*it)[2].str())) << "a tag the page does not write: " << (*it)[0].str();
@@ -242,6 +242,7 @@ TEST(ReportModel, FieldsOfTheWrongTypeCountAsMissing) {
     EXPECT_EQ(cpu->rows[0].figures[0][1].text, "250");
     EXPECT_FALSE(cpu->rows[1].figures[0][1].present);
     EXPECT_EQ(find_table(m, "Video", "Total")->rows[0].figures[0][0].text, "12");
+    EXPECT_EQ(m.tables.size(), 2u) << "no marks, no disk, no video tests";
     EXPECT_NO_THROW(report_html({{"odd.json", odd}}));
 }
 
@@ -263,4 +264,20 @@ TEST(ReportModel, LogarithmicOnlyOverTwoPowersOfTen) {
         const bool got = !m.tables.empty() && m.tables[0].logarithmic;
         EXPECT_EQ(got, c.logarithmic) << c.scores.size() << " scores, the last " << (c.scores.empty() ? 0 : c.scores.back());
     }
+}
+
+// A test is its name: the mean of both sorts, which a result file's line 1
+// shows as the second test, gets a row of its own beside the string sort.
+TEST(ReportModel, TestsAreMatchedByName) {
+    const json fromJson = json::parse(R"({"cpu": {"tests": [{"index": 0, "name": "numeric sort", "score": 10},
+        {"index": 1, "name": "string sort", "score": 20}, {"index": 2, "name": "bitfield operations", "score": 30}]}})");
+    const json fromLines = json::parse(R"json({"cpu": {"tests": [{"index": 1, "name": "sorts (mean)", "score": 15},
+        {"index": 2, "name": "bitfield operations", "score": 33}]}})json");
+    const ReportModel m = build_report_model({{"a.json", fromJson}, {"b.bmf", fromLines}});
+    const ReportTable* cpu = find_table(m, "CPU", "Tests");
+    ASSERT_NE(cpu, nullptr);
+    std::vector<std::string> names;
+    for (const ReportTable::Row& r : cpu->rows) names.push_back(r.name + " " + r.figures[0][1].text + " " + r.figures[1][1].text);
+    EXPECT_EQ(names, (std::vector<std::string>{"numeric sort 10 \xE2\x80\x94", "string sort 20 \xE2\x80\x94",
+                                               "sorts (mean) \xE2\x80\x94 15", "bitfield operations 30 33"}));
 }
