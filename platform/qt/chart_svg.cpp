@@ -75,6 +75,7 @@ QStringList UniqueCategories(const std::vector<std::string>& names) {
 constexpr int kBarPixels = 14;   // the thickness of one bar
 constexpr int kGroupGap = 12;    // between the bars of two categories
 constexpr int kFramePixels = 130;  // title, legend, value axis and margins
+constexpr int kMinPlotPixels = 80;
 
 }  // namespace
 
@@ -84,7 +85,9 @@ ChartPicture DrawBarChartSvg(const BarChart& chart) {
     const int categories = static_cast<int>(chart.categories.size());
     const int bars = std::max<int>(1, static_cast<int>(chart.series.size()));
     const int width = std::max(chart.width, 300);
-    const int height = kFramePixels + categories * (bars * kBarPixels + kGroupGap);
+    // Below some height the chart has no room left for the value axis's labels.
+    const int plot = std::max(kMinPlotPixels, categories * (bars * kBarPixels + kGroupGap));
+    const int height = kFramePixels + plot;
     const ValueRange range = RangeFor(chart);
 
     // Owned by the scene from addItem on; the axes and series by the chart.
@@ -106,7 +109,7 @@ ChartPicture DrawBarChartSvg(const BarChart& chart) {
     QStringList labels = UniqueCategories(chart.categories);
     std::reverse(labels.begin(), labels.end());
     auto* bars_ = new QHorizontalBarSeries;
-    bars_->setBarWidth(double(bars * kBarPixels) / (bars * kBarPixels + kGroupGap));
+    bars_->setBarWidth(double(bars * kBarPixels * categories) / plot);  // of a category's height
     for (auto s = chart.series.rbegin(); s != chart.series.rend(); ++s) {
         auto* set = new QBarSet(Plain(s->name));
         set->setColor(ToQColor(s->color));

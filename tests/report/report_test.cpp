@@ -281,3 +281,33 @@ TEST(ReportModel, TestsAreMatchedByName) {
     EXPECT_EQ(names, (std::vector<std::string>{"numeric sort 10 \xE2\x80\x94", "string sort 20 \xE2\x80\x94",
                                                "sorts (mean) \xE2\x80\x94 15", "bitfield operations 30 33"}));
 }
+
+// The chart layer on its own: charts of one bar to many keep every label
+// whole (a chart too small elides them), on either kind of axis.
+TEST(ChartSvg, LabelsStayWholeAtEverySize) {
+    struct Case {
+        size_t categories, series;
+        bool logarithmic;
+    } cases[] = {{1, 1, false}, {1, 1, true}, {2, 2, false}, {11, 2, true}, {6, 8, false}};
+    for (const Case& c : cases) {
+        plat::BarChart chart;
+        chart.title = "title";
+        chart.valueTitle = "value axis";
+        chart.reference = 100;
+        chart.referenceName = "reference";
+        chart.logarithmic = c.logarithmic;
+        for (size_t i = 0; i < c.categories; ++i) chart.categories.push_back("category " + std::to_string(i));
+        for (size_t s = 0; s < c.series; ++s)
+            chart.series.push_back({"series " + std::to_string(s), {10, 20, 30}, std::vector<double>(c.categories, 4726.5)});
+        const plat::ChartPicture p = plat::DrawBarChartSvg(chart);
+        const std::string what = std::to_string(c.categories) + "x" + std::to_string(c.series);
+        ASSERT_FALSE(p.svg.empty()) << what;
+        EXPECT_EQ(p.size.cx, 900) << what;
+        for (const char* text : {">value axis</text>", ">reference</text>", ">category 0</text>", ">series 0</text>"})
+            EXPECT_NE(p.svg.find(text), std::string::npos) << what << ": " << text;
+        EXPECT_NE(p.svg.find(c.logarithmic ? ">10000</text>" : ">5000</text>"), std::string::npos) << what;
+        EXPECT_EQ(p.svg.find("...</text>"), std::string::npos) << what << ": a label cut short";
+        EXPECT_EQ(p.svg.find("\xE2\x80\xA6</text>"), std::string::npos) << what << ": a label cut short";
+    }
+    EXPECT_TRUE(plat::DrawBarChartSvg(plat::BarChart{}).svg.empty()) << "no categories, no chart";
+}
