@@ -37,6 +37,10 @@ DiskDriveRecord* current_drive() { return result_record.drives.empty() ? nullptr
 
 }  // namespace
 
+const char* cpu_test_name(int index) { return index >= 0 && index < 11 ? kCpuTests[index].name : ""; }
+const char* cpu_test_unit(int index) { return index >= 0 && index < 11 ? kCpuTests[index].unit : ""; }
+const char* video_test_name(int index) { return index >= 0 && index < 6 ? kVideoTests[index] : ""; }
+
 void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record = ResultRecord{};
     result_record.sections = sections;

@@ -87,6 +87,12 @@ struct ResultRecord {
 
 extern ResultRecord result_record;
 
+// The names the record gives the CPU tests (index 0 to 10), their units and
+// the video tests (0 to 5); "" outside the range.
+const char* cpu_test_name(int index);
+const char* cpu_test_unit(int index);
+const char* video_test_name(int index);
+
 // The calls below fill result_record at the points where the run writes
 // its result lines.
 void record_run_start(uint32_t sections, int multi, int longTest);

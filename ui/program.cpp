@@ -1,7 +1,9 @@
 #include "ui/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/result_record.h"
 #include "common/results_log.h"
@@ -22,9 +24,11 @@
 #include "resources/quobrix/menu.h"
 #include "ui/batch_mail.h"
 #include "ui/batch_options.h"
+#include "ui/batch_repeat.h"
 #include "ui/batch_progress.h"
 #include "ui/batch_report.h"
 #include "ui/commands.h"
+#include "ui/compare.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/printing.h"
@@ -67,12 +71,41 @@ int cannot_write(const std::string& path) {
     return 1;
 }
 
-// --json: the run's record, written whole or not at all.
-int save_json_file(const std::string& path) { return write_result_json(path, result_record) ? 0 : cannot_write(path); }
+// --json: the run's record (with --repeat, every run's), written whole or not at all.
+int save_json_file(const std::string& path, const std::vector<ResultRecord>& runs, int asked) {
+    if (asked > 1 ? write_repeat_json(path, runs, asked) : write_result_json(path, result_record)) return 0;
+    return cannot_write(path);
+}
 
 // --report: the HTML page, written whole or not at all.
 int save_report_file(const std::string& path, const std::vector<ReportSource>& sources) {
     return write_report_html(path, sources) ? 0 : cannot_write(path);
+}
+
+// --report of files read (--open, --compare): their documents side by side.
+int report_files(const std::vector<std::string>& files, const std::string& path) {
+    const std::optional<std::vector<ReportSource>> sources = file_report_sources(files);
+    return sources ? save_report_file(path, *sources) : 1;
+}
+
+// --compare with --report: the charts need the toolkit, never a display.
+int report_compared_files(int& argc, char** argv, const BatchOptions& o) {
+    plat::AppOptions ao;
+    ao.headless = true;
+    plat::InitApp(argc, argv, ao);  // offscreen: nothing to fail on
+    const int status = report_files(o.compareFiles, o.reportFile);
+    plat::ShutdownApp();
+    return status;
+}
+
+// After the last run's log: the statistics of all runs; the warnings said
+// at the end are those of every run.
+void print_repeat_statistics(const std::vector<ResultRecord>& runs, int asked) {
+    std::vector<nlohmann::json> docs;
+    for (const ResultRecord& r : runs) docs.emplace_back(result_document(r));
+    std::fputs(repeat_statistics_text(repeat_statistics(docs), runs.size(), asked).c_str(), stdout);
+    std::fflush(stdout);
+    result_record.warnings = repeat_warnings(runs);
 }
 
 // --print-pdf and --print: the log's pages through the Print command's own
@@ -97,6 +130,7 @@ int print_result_file(const BatchOptions& o) {
     set_log_listener(nullptr);
     int status = theFile != nullptr ? 0 : 1;
     if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
+    if (status == 0 && !o.reportFile.empty()) status = report_files({o.openFile}, o.reportFile);
     if (status == 0 && !print_batch(o)) status = 1;
     // The file was read: it is mailed even when saving or printing it failed.
     if (theFile != nullptr && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -144,15 +178,24 @@ int run_batch(const BatchOptions& o) {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
     // Only the run's own lines go to standard output.
     set_log_listener(print_line);
-    if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
-    plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
-    stop_batch_progress();
+    // --repeat: every run's log is printed; the window keeps the last one.
+    const int asked = std::max(o.repeat, 1);
+    std::vector<ResultRecord> runs;
+    for (int k = 0; k < asked; ++k) {
+        if (k > 0) isnew = 0;  // the run before was printed: no one is asked to save it
+        if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
+        plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
+        stop_batch_progress();
+        record_run_end();
+        if (asked > 1) runs.push_back(result_record);
+        if (!run_finished) break;
+    }
     set_log_listener(nullptr);
-    record_run_end();
+    if (asked > 1) print_repeat_statistics(runs, asked);
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
-    if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
-    if (!o.reportFile.empty() && save_report_file(o.reportFile, run_report_sources()) != 0) status = 1;
+    if (!o.jsonFile.empty() && save_json_file(o.jsonFile, runs, asked) != 0) status = 1;
+    if (!o.reportFile.empty() && save_report_file(o.reportFile, run_report_sources(runs)) != 0) status = 1;
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -177,6 +220,15 @@ int quobrix_main(int argc, char** argv) {
         std::printf("%s\n", kBatchVersion);
         return 0;
     }
+    if (const char* why = o.reportFile.empty() ? nullptr : unusable_save_target(o.reportFile.c_str())) {
+        std::fprintf(stderr, "quobrix: --report %s: %s\n", o.reportFile.c_str(), why);
+        return 2;
+    }
+    // Files read and a table printed: no display, no window.
+    if (!o.compareFiles.empty()) {
+        const int status = compare_command(o.compareFiles);
+        return status == 0 && !o.reportFile.empty() ? report_compared_files(argc, argv, o) : status;
+    }
 
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
@@ -185,10 +237,6 @@ int quobrix_main(int argc, char** argv) {
     }
     if (const char* why = o.jsonFile.empty() ? nullptr : unusable_save_target(o.jsonFile.c_str())) {
         std::fprintf(stderr, "quobrix: --json %s: %s\n", o.jsonFile.c_str(), why);
-        return 2;
-    }
-    if (const char* why = o.reportFile.empty() ? nullptr : unusable_save_target(o.reportFile.c_str())) {
-        std::fprintf(stderr, "quobrix: --report %s: %s\n", o.reportFile.c_str(), why);
         return 2;
     }
     plat::AppOptions ao;

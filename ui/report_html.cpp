@@ -37,7 +37,7 @@ const char* const kStyle =
     "body{font-family:'DejaVu Sans',sans-serif;font-size:14px;color:#202020;margin:24px;max-width:1100px}"
     "h1{font-size:22px}h2{font-size:18px;margin-top:32px;border-bottom:1px solid #c0c0c0}h3{font-size:15px}"
     "table{border-collapse:collapse;margin:8px 0 16px}th,td{border:1px solid #d0d0d0;padding:3px 8px}"
-    "th{background:#f2f2f2;text-align:left}tr>th:first-child{white-space:nowrap}td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "th{background:#f2f2f2;text-align:left}th.doc{overflow-wrap:anywhere}tr>th:first-child{white-space:nowrap}td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "td.none{color:#909090;text-align:center}tr.group th{background:#e4e4e4}"
     ".swatch{display:inline-block;width:12px;height:12px;margin-right:6px;vertical-align:-1px}"
     "img.chart{display:block;margin:8px 0}";
@@ -76,14 +76,17 @@ private:
 
     void sources() {
         out_ += "<ul class=\"sources\">\n";
-        for (size_t d = 0; d < m_.labels.size(); ++d)
-            out_ += "<li>" + swatch(d) + "<strong>" + html_escape(m_.labels[d]) + "</strong>: " +
-                    (m_.finished[d] ? "finished" : "ended early") + "</li>\n";
+        for (size_t d = 0; d < m_.labels.size(); ++d) {
+            const std::optional<bool> finished = m_.finished[d];
+            out_ += "<li>" + swatch(d) + "<strong>" + html_escape(m_.labels[d]) + "</strong>" +
+                    (finished ? *finished ? ": finished" : ": ended early" : "") + "</li>\n";
+        }
         out_ += "</ul>\n";
     }
 
     void label_headings() {
-        for (size_t d = 0; d < m_.labels.size(); ++d) out_ += "<th>" + swatch(d) + html_escape(m_.labels[d]) + "</th>";
+        for (size_t d = 0; d < m_.labels.size(); ++d)
+            out_ += "<th class=\"doc\">" + swatch(d) + html_escape(m_.labels[d]) + "</th>";
     }
 
     void facts() {
@@ -155,7 +158,7 @@ private:
         if (note) out_ += "<th" + span + ">" + html_escape(t.noteHeading) + "</th>";
         if (several()) {
             for (size_t d = 0; d < m_.labels.size(); ++d)
-                out_ += "<th colspan=\"" + std::to_string(t.figureNames.size()) + "\">" + swatch(d) +
+                out_ += "<th class=\"doc\" colspan=\"" + std::to_string(t.figureNames.size()) + "\">" + swatch(d) +
                         html_escape(m_.labels[d]) + "</th>";
             out_ += "</tr>\n<tr>";
         }

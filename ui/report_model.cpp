@@ -331,7 +331,8 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
         const json& doc = sources[d].document;
         m.labels.push_back(sources[d].label);
         const json* finished = member(&doc, "finished");
-        m.finished.push_back(finished != nullptr && finished->is_boolean() && finished->get<bool>());
+        m.finished.push_back(finished != nullptr && finished->is_boolean() ? std::optional<bool>(finished->get<bool>())
+                                                                           : std::nullopt);
         add_facts(facts, "Settings", member(&doc, "settings"), d, "settings", "");
         facts.put("Settings", "finished", "Finished", d, text_of(finished));
         add_facts(facts, "System", member(&doc, "system"), d, "system", "");

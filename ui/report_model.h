@@ -2,6 +2,7 @@
 // ("quobrix-result"): the machines, the warnings, and each section's
 // figures side by side, one column group per document.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct ReportFact {
 
 struct ReportModel {
     std::vector<std::string> labels;  // per document
-    std::vector<bool> finished;
+    std::vector<std::optional<bool>> finished;  // nullopt: the document does not say (a result file)
     std::vector<ReportFact> facts;
     std::vector<std::vector<std::string>> warnings;  // per document
     std::vector<ReportTable> tables;

@@ -132,8 +132,8 @@ bool runs_disk(uint32_t sections) { return sections == 0 || sections == 2; }
 
 }  // namespace
 
-std::string result_json_text(const ResultRecord& r) {
-    json doc = {{"format", "quobrix-result"},
+nlohmann::ordered_json result_document(const ResultRecord& r) {
+    return {{"format", "quobrix-result"},
                 {"version", 1},
                 {"settings",
                  {{"sections", section_name(r.sections)},
@@ -148,6 +148,11 @@ std::string result_json_text(const ResultRecord& r) {
                 {"disk", runs_disk(r.sections) ? disk_json(r) : json(nullptr)},
                 {"video", video_json(r)},
                 {"log", r.log_lines}};
+}
+
+std::string result_json_text(const ResultRecord& r) { return result_json_text(result_document(r)); }
+
+std::string result_json_text(const nlohmann::ordered_json& doc) {
     // The log's 8-bit text may hold bytes that are not UTF-8: replaced, so
     // that dumping never throws.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

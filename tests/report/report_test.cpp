@@ -11,6 +11,7 @@
 #include "plat/chart.h"
 #include "ui/report_html.h"
 #include "ui/report_model.h"
+#include "ui/result_source.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(ReportFigures, Formatting) {
 TEST(ReportModel, SideBySideWithATestMissingInOne) {
     const ReportModel m = build_report_model({{"a.json", load("full_run.json")}, {"b.json", load("other_machine.json")}});
     ASSERT_EQ(m.labels, (std::vector<std::string>{"a.json", "b.json"}));
-    EXPECT_EQ(m.finished, (std::vector<bool>{true, true}));
+    EXPECT_EQ(m.finished, (std::vector<std::optional<bool>>{true, true}));
 
     const ReportTable* cpu = find_table(m, "CPU", "Tests");
     ASSERT_NE(cpu, nullptr);
@@ -155,7 +156,7 @@ TEST(ReportPage, SideBySideRowsAndCharts) {
                         "<td class=\"n\">5,523.30</td><td class=\"n\">0.00</td>" +
                         absent + absent + absent + "</tr>"),
               std::string::npos);
-    EXPECT_NE(html.find("<th colspan=\"3\"><span class=\"swatch\" style=\"background:#ff7f0e\"></span>b.json</th>"),
+    EXPECT_NE(html.find("<th class=\"doc\" colspan=\"3\"><span class=\"swatch\" style=\"background:#ff7f0e\"></span>b.json</th>"),
               std::string::npos);
     const std::vector<std::string> charts = chart_svgs(html);
     ASSERT_EQ(charts.size(), 3u) << "CPU, disk and video scores";
@@ -231,7 +232,7 @@ TEST(ReportModel, FieldsOfTheWrongTypeCountAsMissing) {
         "disk": {"drive": "/"}, "video": {"tests": "none", "total": 12}})");
     ReportModel m;
     ASSERT_NO_THROW(m = build_report_model({{"odd.json", odd}, {"empty.json", json::object()}, {"array", json::array()}}));
-    EXPECT_EQ(m.finished, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(m.finished, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt, std::nullopt}));
     EXPECT_EQ(m.warnings[0], (std::vector<std::string>{"a real one"}));
     EXPECT_EQ(fact(m, "Processor", 0), "7");
     EXPECT_EQ(fact(m, "Memory", 0), "lots");
@@ -310,4 +311,37 @@ TEST(ChartSvg, LabelsStayWholeAtEverySize) {
         EXPECT_EQ(p.svg.find("\xE2\x80\xA6</text>"), std::string::npos) << what << ": a label cut short";
     }
     EXPECT_TRUE(plat::DrawBarChartSvg(plat::BarChart{}).svg.empty()) << "no categories, no chart";
+}
+
+// A result file's document beside a JSON one, as --compare reads them: its
+// line 1 (the mean of both sorts) is a row of its own, the tests both have
+// share a row, and a file that cannot say how the run ended says nothing.
+TEST(ReportModel, AResultFileBesideAJsonDocument) {
+    const std::optional<json> lines = result_lines_document({
+        "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)",
+        "test 1.) Sorts/Hashes per second:  200.0;  Score:  4000",
+        "test 2.) BitOps per second:  500000;  Score:  9239",
+        "Cached I/O performance is: 512 Megabytes/sec for drive /",
+        "Uncached I/O performance is: 2.5e+02 Megabytes/sec for drive /",
+        "Total Disk I/O performance for drive / is: 381 Megabytes/sec.",
+        "Total Disk Score:  2000 DiskMarks",
+    });
+    ASSERT_TRUE(lines.has_value());
+    const ReportModel m = build_report_model({{"a.json", load("full_run.json")}, {"a.bmf", *lines}});
+    EXPECT_EQ(m.finished, (std::vector<std::optional<bool>>{true, std::nullopt}));
+    const ReportTable* cpu = find_table(m, "CPU", "Tests");
+    ASSERT_NE(cpu, nullptr);
+    ASSERT_EQ(cpu->rows.size(), 12u);
+    EXPECT_EQ(cpu->rows[2].name, kSortsMeanName) << "after the two sorts of the JSON document";
+    EXPECT_FALSE(cpu->rows[2].figures[0][1].present);
+    EXPECT_EQ(cpu->rows[2].figures[1][1].value, 4000);
+    EXPECT_EQ(cpu->rows[3].name, "bitfield operations");
+    EXPECT_EQ(cpu->rows[3].figures[1][1].value, 9239);
+    EXPECT_TRUE(cpu->rows[3].figures[0][1].present);
+    const ReportTable* drives = find_table(m, "Disk", "Drives");
+    ASSERT_NE(drives, nullptr);
+    ASSERT_EQ(drives->rows.size(), 1u) << "one drive, in both";
+    EXPECT_EQ(drives->rows[0].figures[1][0].value, 512);
+    EXPECT_EQ(drives->rows[0].figures[1][2].value, 2000);
+    EXPECT_EQ(drives->rows[0].figures[0][2].text, "4,726.50");
 }
