@@ -110,7 +110,8 @@ const BatchOption kBatchOptionTable[] = {
     {"--json", nullptr, "FILE", "also write the run's results as a JSON document",
      [](BatchOptions& o, const char* v) { o.jsonFile = v; return std::string(); }},
     {"--report", nullptr, "FILE",
-     "also write the results as an HTML page, with bar\n"
+     "also write the results (of the run, or of the files\n"
+     "of --open or --compare) as an HTML page, with bar\n"
      "charts of the scores against the reference machine",
      [](BatchOptions& o, const char* v) { o.reportFile = v; return std::string(); }},
     {"--open", nullptr, "FILE",

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plat/chart.h"
+#include "ui/batch_report.h"
 #include "ui/report_html.h"
 #include "ui/report_model.h"
 #include "ui/result_source.h"
@@ -344,4 +345,24 @@ TEST(ReportModel, AResultFileBesideAJsonDocument) {
     EXPECT_EQ(drives->rows[0].figures[1][0].value, 512);
     EXPECT_EQ(drives->rows[0].figures[1][2].value, 2000);
     EXPECT_EQ(drives->rows[0].figures[0][2].text, "4,726.50");
+}
+
+// --report of a batch run: the run's own document; with --repeat, each run.
+TEST(BatchReport, EveryRunOfARepeatIsADocument) {
+    ResultRecord first, second;
+    first.finished = true;
+    first.warnings = {"first warning"};
+    second.sections = 1;
+    result_record = second;
+    const std::vector<ReportSource> one = run_report_sources({});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].label, "this run");
+    EXPECT_EQ(one[0].document["settings"]["sections"], "cpu");
+    const std::vector<ReportSource> two = run_report_sources({first, second});
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].label, "run 1");
+    EXPECT_EQ(two[1].label, "run 2");
+    EXPECT_EQ(two[0].document["finished"], true);
+    EXPECT_EQ(two[0].document["warnings"], json::array({"first warning"}));
+    EXPECT_EQ(two[1].document["finished"], false);
 }
