@@ -9,7 +9,8 @@ std::vector<ReportSource> run_report_sources(const std::vector<ResultRecord>& ru
     // The documents --json writes, so that both say the same.
     if (runs.empty()) return {{"this run", result_document(result_record)}};
     std::vector<ReportSource> sources;
-    for (size_t k = 0; k < runs.size(); ++k) sources.push_back({"run " + std::to_string(k + 1), result_document(runs[k])});
+    for (size_t k = 0; k < runs.size(); ++k)
+        sources.push_back({"run " + std::to_string(k + 1), result_document(runs[k])});
     return sources;
 }
 

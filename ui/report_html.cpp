@@ -12,7 +12,9 @@ const plat::Color kDocumentColors[] = {{0x1f, 0x77, 0xb4}, {0xff, 0x7f, 0x0e}, {
                                        {0x8c, 0x56, 0x4b}, {0xe3, 0x77, 0xc2}, {0x17, 0xbe, 0xcf}, {0xbc, 0xbd, 0x22}};
 const plat::Color kReferenceColor = {0xd6, 0x27, 0x28};
 
-plat::Color document_color(size_t i) { return kDocumentColors[i % (sizeof kDocumentColors / sizeof kDocumentColors[0])]; }
+plat::Color document_color(size_t i) {
+    return kDocumentColors[i % (sizeof kDocumentColors / sizeof kDocumentColors[0])];
+}
 
 std::string css_color(plat::Color c) {
     char buf[8];
@@ -37,12 +39,15 @@ const char* const kStyle =
     "body{font-family:'DejaVu Sans',sans-serif;font-size:14px;color:#202020;margin:24px;max-width:1100px}"
     "h1{font-size:22px}h2{font-size:18px;margin-top:32px;border-bottom:1px solid #c0c0c0}h3{font-size:15px}"
     "table{border-collapse:collapse;margin:8px 0 16px}th,td{border:1px solid #d0d0d0;padding:3px 8px}"
-    "th{background:#f2f2f2;text-align:left}th.doc{overflow-wrap:anywhere}tr>th:first-child{white-space:nowrap}td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "th{background:#f2f2f2;text-align:left}th.doc{overflow-wrap:anywhere}tr>th:first-child{white-space:nowrap}"
+    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "td.none{color:#909090;text-align:center}tr.group th{background:#e4e4e4}"
     ".swatch{display:inline-block;width:12px;height:12px;margin-right:6px;vertical-align:-1px}"
     "img.chart{display:block;margin:8px 0}";
 
-std::string swatch(size_t doc) { return "<span class=\"swatch\" style=\"background:" + css_color(document_color(doc)) + "\"></span>"; }
+std::string swatch(size_t doc) {
+    return "<span class=\"swatch\" style=\"background:" + css_color(document_color(doc)) + "\"></span>";
+}
 
 class Page {
 public:
@@ -51,8 +56,9 @@ public:
     std::string write() {
         out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
         // Nothing on the page may load or run anything, whatever a document held.
-        out_ += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-                "img-src data:\">\n<title>Quobrix results</title>\n<style>";
+        out_ +=
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+            "img-src data:\">\n<title>Quobrix results</title>\n<style>";
         out_ += kStyle;
         out_ += "</style>\n</head>\n<body>\n<h1>Quobrix results</h1>\n";
         // What qualifies the figures first, then the figures, then the machines.
@@ -127,8 +133,8 @@ private:
     void chart(const ReportTable& t) {
         plat::BarChart c;
         c.title = t.chartTitle;
-        c.valueTitle = t.logarithmic ? "score (reference machine: 100), logarithmic scale"
-                                     : "score (reference machine: 100)";
+        c.valueTitle =
+            t.logarithmic ? "score (reference machine: 100), logarithmic scale" : "score (reference machine: 100)";
         c.reference = 100;
         c.referenceName = "reference machine (100)";
         c.referenceColor = kReferenceColor;
@@ -170,7 +176,8 @@ private:
             if (note) out_ += "<td>" + html_escape(r.note) + "</td>";
             for (const auto& doc : r.figures)
                 for (const ReportFigure& f : doc)
-                    out_ += std::string(f.present ? "<td class=\"n\">" : "<td class=\"none\">") + html_escape(f.text) + "</td>";
+                    out_ += std::string(f.present ? "<td class=\"n\">" : "<td class=\"none\">") + html_escape(f.text) +
+                            "</td>";
             out_ += "</tr>\n";
         }
         out_ += "</table>\n";
@@ -187,14 +194,26 @@ std::string html_escape(const std::string& text) {
     out.reserve(text.size());
     for (char ch : text) {
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
             default:
-                if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n') || ch == 0x7f) out += "\xEF\xBF\xBD";
-                else out += ch;
+                if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n') || ch == 0x7f)
+                    out += "\xEF\xBF\xBD";
+                else
+                    out += ch;
         }
     }
     return out;

@@ -46,10 +46,14 @@ std::string text_of(const json* v) {
 
 std::string bytes_text(double bytes) {
     char buf[64];
-    if (bytes >= 1024.0 * 1024 * 1024) std::snprintf(buf, sizeof buf, "%.1f GiB", bytes / (1024.0 * 1024 * 1024));
-    else if (bytes >= 1024.0 * 1024) std::snprintf(buf, sizeof buf, "%.1f MiB", bytes / (1024.0 * 1024));
-    else if (bytes >= 1024.0) std::snprintf(buf, sizeof buf, "%.0f KiB", bytes / 1024.0);
-    else return format_figure(bytes, true) + " bytes";
+    if (bytes >= 1024.0 * 1024 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f GiB", bytes / (1024.0 * 1024 * 1024));
+    else if (bytes >= 1024.0 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f MiB", bytes / (1024.0 * 1024));
+    else if (bytes >= 1024.0)
+        std::snprintf(buf, sizeof buf, "%.0f KiB", bytes / 1024.0);
+    else
+        return format_figure(bytes, true) + " bytes";
     return buf;
 }
 
@@ -73,7 +77,8 @@ std::string fact_text(const std::string& key, const json* v) {
             std::string one;
             if (key == "caches") {  // "L1 Data 48 KiB"
                 one = "L" + text_of(member(&item, "level")) + " " + text_of(member(&item, "type"));
-                if (const json* b = member(&item, "bytes"); b != nullptr && b->is_number()) one += " " + bytes_text(b->get<double>());
+                if (const json* b = member(&item, "bytes"); b != nullptr && b->is_number())
+                    one += " " + bytes_text(b->get<double>());
             } else if (item.is_object()) {
                 for (auto it = item.begin(); it != item.end(); ++it)
                     one += (one.empty() ? "" : ", ") + it.key() + " " + fact_text(it.key(), &*it);
@@ -175,8 +180,10 @@ void add_facts(FactTable& table, const std::string& group, const json* object, s
     for (const std::string& key : keys) {
         const json* v = member(object, key.c_str());
         const std::string name = prefix.empty() ? name_of(key) : prefix + ", " + name_of(key);
-        if (v->is_object()) add_facts(table, group, v, doc, id + "/" + key, name);
-        else table.put(group, id + "/" + key, name, doc, fact_text(key, v));
+        if (v->is_object())
+            add_facts(table, group, v, doc, id + "/" + key, name);
+        else
+            table.put(group, id + "/" + key, name, doc, fact_text(key, v));
     }
 }
 
@@ -241,8 +248,7 @@ ReportTable cpu_tests(const std::vector<ReportSource>& sources) {
     // The test table's order, whichever document named a test first.
     std::vector<size_t> byIndex(order.size());
     for (size_t i = 0; i < byIndex.size(); ++i) byIndex[i] = i;
-    std::stable_sort(byIndex.begin(), byIndex.end(),
-                     [&](size_t a, size_t b) { return order[a] < order[b]; });
+    std::stable_sort(byIndex.begin(), byIndex.end(), [&](size_t a, size_t b) { return order[a] < order[b]; });
     std::vector<ReportTable::Row> rows;
     for (size_t i : byIndex) rows.push_back(t.table.rows[i]);
     t.table.rows = std::move(rows);
@@ -291,8 +297,8 @@ ReportTable video_tests(const std::vector<ReportSource>& sources) {
         for (const json& test : *tests) {
             if (!test.is_object()) continue;
             const std::string name = text_of(member(&test, "name"));
-            t.row(name, name, "").figures[d] = {figure_of(member(&test, "elapsed_ms")), figure_of(member(&test, "rate")),
-                                                figure_of(member(&test, "score"))};
+            t.row(name, name, "").figures[d] = {figure_of(member(&test, "elapsed_ms")),
+                                                figure_of(member(&test, "rate")), figure_of(member(&test, "score"))};
         }
     }
     return t.table;
@@ -350,8 +356,8 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
     std::stable_sort(m.facts.begin(), m.facts.end(), [&](const ReportFact& a, const ReportFact& b) {
         return std::find(groups.begin(), groups.end(), a.group) < std::find(groups.begin(), groups.end(), b.group);
     });
-    for (ReportTable t : {cpu_tests(sources), cpu_marks(sources), disk_drives(sources), video_tests(sources),
-                          video_total(sources)}) {
+    for (ReportTable t :
+         {cpu_tests(sources), cpu_marks(sources), disk_drives(sources), video_tests(sources), video_total(sources)}) {
         if (t.rows.empty()) continue;
         choose_scale(t);
         m.tables.push_back(std::move(t));

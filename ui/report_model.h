@@ -18,17 +18,17 @@ struct ReportSource {
 struct ReportFigure {
     bool present = false;  // false: no such figure in that document, or null there
     double value = 0;
-    std::string text;      // "1,234.56"; "—" when not present
+    std::string text;  // "1,234.56"; "—" when not present
 };
 
 // A section's table: a row per test (or drive), and per document a group
 // of figures. Rows are the union over all documents: a test one of them
 // lacks has figures that are not present there.
 struct ReportTable {
-    std::string section;   // "CPU", "Disk", "Video": a heading above its tables
-    std::string title;     // "Tests"
+    std::string section;  // "CPU", "Disk", "Video": a heading above its tables
+    std::string title;    // "Tests"
     std::string rowHeading;
-    std::string noteHeading;  // a column beside the row names ("Unit"); empty: none
+    std::string noteHeading;               // a column beside the row names ("Unit"); empty: none
     std::vector<std::string> figureNames;  // the figures of one document's group
     struct Row {
         std::string name, note;
@@ -50,7 +50,7 @@ struct ReportFact {
 };
 
 struct ReportModel {
-    std::vector<std::string> labels;  // per document
+    std::vector<std::string> labels;            // per document
     std::vector<std::optional<bool>> finished;  // nullopt: the document does not say (a result file)
     std::vector<ReportFact> facts;
     std::vector<std::vector<std::string>> warnings;  // per document

@@ -72,8 +72,8 @@ QStringList UniqueCategories(const std::vector<std::string>& names) {
     return out;
 }
 
-constexpr int kBarPixels = 14;   // the thickness of one bar
-constexpr int kGroupGap = 12;    // between the bars of two categories
+constexpr int kBarPixels = 14;     // the thickness of one bar
+constexpr int kGroupGap = 12;      // between the bars of two categories
 constexpr int kFramePixels = 130;  // title, legend, value axis and margins
 constexpr int kMinPlotPixels = 80;
 

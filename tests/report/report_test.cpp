@@ -193,7 +193,7 @@ TEST(ReportPage, NoMarkupFromADocument) {
     const std::string escaped = "&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=x onerror=alert(2)&gt;&quot;&#39;&amp;amp;";
     size_t count = 0;
     for (size_t at = html.find(escaped); at != std::string::npos; at = html.find(escaped, at + 1)) ++count;
-    EXPECT_GE(count, 9u) << "label (4 places), test name, unit, drive, video test, warning, processor, sections";
+    EXPECT_GE(count, 9u) << "the label (in many places) and every field it was put in";
     EXPECT_NE(html.find("&lt;b onmouseover=alert(3)&gt;"), std::string::npos);
     for (const std::string& svg : chart_svgs(html)) {
         EXPECT_EQ(svg.find("<script"), std::string::npos);

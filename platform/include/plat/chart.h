@@ -20,7 +20,7 @@ struct ChartSeries {
 // each category holds one bar per series, the first series on top.
 struct BarChart {
     std::string title;
-    std::string valueTitle;                // under the value axis
+    std::string valueTitle;  // under the value axis
     std::vector<std::string> categories;
     std::vector<ChartSeries> series;
     // A value drawn as a dashed line across all bars and named in the
