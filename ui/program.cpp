@@ -186,7 +186,7 @@ int run_batch(const BatchOptions& o) {
         if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
         plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
         stop_batch_progress();
-        record_run_end();
+        // The run's end step has closed its record (samples and warnings).
         if (asked > 1) runs.push_back(result_record);
         if (!run_finished) break;
     }
