@@ -119,20 +119,40 @@ const std::map<std::string, std::string>& known_names() {
         {"load_average", "load average"},
         {"governor", "governor"},
         {"hypervisor", "hypervisor"},
+        {"throttle_count", "throttling events"},
+        {"on_battery", "on battery"},
+        {"swap_pages_in", "pages swapped in"},
+        {"swap_pages_out", "pages swapped out"},
+        {"opengl", "OpenGL"},
+        {"vendor", "vendor"},
+        {"renderer", "renderer"},
+        {"version", "version"},
+        {"device", "device"},
+        {"disk", "disk"},
+        {"model", "model"},
+        {"rotational", "rotational"},
+        {"file_system", "file system"},
+        {"mount_options", "mount options"},
+        {"total_bytes", "size"},
+        {"block_size", "block size"},
+        {"caching_refused", "caching refused"},
         {"other_cpu_percent", "Other programs' CPU time"},
         {"steal_percent", "Time taken by the hypervisor"},
     };
     return names;
 }
 
-std::string name_of(const std::string& key) {
+// A field's name; one inside another ("At the start, load average") goes on
+// in lower case.
+std::string name_of(const std::string& key, bool nested) {
     auto it = known_names().find(key);
-    if (it != known_names().end()) return it->second;
-    std::string name = key;
-    for (const char* unit : {"_bytes", "_mhz", "_percent", "_ms"})
-        if (ends_with(name, unit)) name.erase(name.size() - std::char_traits<char>::length(unit));
-    std::replace(name.begin(), name.end(), '_', ' ');
-    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    std::string name = it != known_names().end() ? it->second : key;
+    if (it == known_names().end()) {
+        for (const char* unit : {"_bytes", "_mhz", "_percent", "_ms"})
+            if (ends_with(name, unit)) name.erase(name.size() - std::char_traits<char>::length(unit));
+        std::replace(name.begin(), name.end(), '_', ' ');
+    }
+    if (!nested && !name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name;
 }
 
@@ -143,7 +163,9 @@ const std::vector<std::string>& field_order() {
         "sections", "multi_threaded", "long_test", "cpu_model", "logical_cores", "physical_cores", "packages",
         "max_frequency_mhz", "caches", "memory_bytes", "kernel", "machine", "distribution", "toolkit",
         "compiler", "build_type", "optimized", "sanitizer", "start", "end", "other_cpu_percent", "steal_percent",
-        "load_average", "governor", "hypervisor"};
+        "load_average", "governor", "hypervisor", "throttle_count", "on_battery", "swap_pages_in", "swap_pages_out",
+        "vendor", "renderer", "version", "device", "disk", "model", "rotational", "file_system", "mount_options",
+        "total_bytes", "block_size"};
     return order;
 }
 
@@ -179,7 +201,7 @@ void add_facts(FactTable& table, const std::string& group, const json* object, s
     });
     for (const std::string& key : keys) {
         const json* v = member(object, key.c_str());
-        const std::string name = prefix.empty() ? name_of(key) : prefix + ", " + name_of(key);
+        const std::string name = prefix.empty() ? name_of(key, false) : prefix + ", " + name_of(key, true);
         if (v->is_object())
             add_facts(table, group, v, doc, id + "/" + key, name);
         else
@@ -344,6 +366,16 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
         add_facts(facts, "System", member(&doc, "system"), d, "system", "");
         add_facts(facts, "Build", member(&doc, "build"), d, "build", "");
         add_facts(facts, "Conditions", member(&doc, "conditions"), d, "conditions", "");
+        // What each drive is: the disk under it, its file system, whether
+        // its cache could be bypassed.
+        if (const json* drives = member(&doc, "disk"); drives != nullptr && drives->is_array())
+            for (const json& drive : *drives) {
+                const std::string name = "Drive " + text_of(member(&drive, "drive"));
+                add_facts(facts, "Drives", member(&drive, "device"), d, "drives/" + name, name);
+                if (const json* refused = member(&drive, "caching_refused"); refused != nullptr && refused->is_string())
+                    facts.put("Drives", "drives/" + name + "/caching_refused", name + ", caching refused", d,
+                              refused->get<std::string>());
+            }
         std::vector<std::string> warnings;
         if (const json* w = member(&doc, "warnings"); w != nullptr && w->is_array())
             for (const json& line : *w)
@@ -352,7 +384,7 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
     }
     // Facts of a group stay together even when a later document brings a new one.
     m.facts = std::move(facts.facts);
-    const std::vector<std::string> groups = {"Settings", "System", "Build", "Conditions"};
+    const std::vector<std::string> groups = {"Settings", "System", "Build", "Conditions", "Drives"};
     std::stable_sort(m.facts.begin(), m.facts.end(), [&](const ReportFact& a, const ReportFact& b) {
         return std::find(groups.begin(), groups.end(), a.group) < std::find(groups.begin(), groups.end(), b.group);
     });

@@ -44,7 +44,7 @@ struct ReportTable {
 
 // A line of the machine table: one text per document ("—" where it has none).
 struct ReportFact {
-    std::string group;  // "Settings", "System", "Build", "Conditions"
+    std::string group;  // "Settings", "System", "Build", "Conditions", "Drives"
     std::string name;
     std::vector<std::string> values;
 };

@@ -145,6 +145,14 @@ TEST(ReportModel, SideBySideWithATestMissingInOne) {
     EXPECT_EQ(fact(m, "At the start, load average", 0), "0.42");
     EXPECT_EQ(fact(m, "At the start, load average", 1), "\xE2\x80\x94") << "b has no conditions";
     EXPECT_EQ(fact(m, "Other programs' CPU time", 0), "3.50 %");
+    EXPECT_EQ(fact(m, "OpenGL, renderer", 0), "llvmpipe (LLVM 15.0.6, 256 bits)");
+    EXPECT_EQ(fact(m, "OpenGL, renderer", 1), "\xE2\x80\x94");
+    EXPECT_EQ(fact(m, "At the end, on battery", 0), "no");
+    EXPECT_EQ(fact(m, "Drive /, size", 0), "100.0 GiB");
+    EXPECT_EQ(fact(m, "Drive /, file system", 1), "\xE2\x80\x94") << "b has no drive /";
+    EXPECT_EQ(fact(m, "Drive /mnt/</td><script>document.title='hacked'</script>, caching refused", 1),
+              "the file system takes no direct I/O: the figures are those of the cache");
+    EXPECT_EQ(m.facts.back().group, "Drives");
     EXPECT_EQ(m.warnings[1].size(), 2u);
 }
 
