@@ -39,7 +39,7 @@ const char* const kStyle =
     "body{font-family:'DejaVu Sans',sans-serif;font-size:14px;color:#202020;margin:24px;max-width:1100px}"
     "h1{font-size:22px}h2{font-size:18px;margin-top:32px;border-bottom:1px solid #c0c0c0}h3{font-size:15px}"
     "table{border-collapse:collapse;margin:8px 0 16px}th,td{border:1px solid #d0d0d0;padding:3px 8px}"
-    "th{background:#f2f2f2;text-align:left}th.doc{overflow-wrap:anywhere}tr>th:first-child{white-space:nowrap}"
+    "th{background:#f2f2f2;text-align:left}th.doc{overflow-wrap:anywhere}"
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "td.none{color:#909090;text-align:center}tr.group th{background:#e4e4e4}"
     ".swatch{display:inline-block;width:12px;height:12px;margin-right:6px;vertical-align:-1px}"
