@@ -136,22 +136,30 @@ TEST(ReportModel, SideBySideWithATestMissingInOne) {
     EXPECT_FALSE(video->rows[3].figures[1][2].present) << "no video section in b";
     EXPECT_FALSE(video->logarithmic) << "scores from 100 to 1,997";
 
-    EXPECT_EQ(fact(m, "Processor", 1), "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
-    EXPECT_EQ(fact(m, "Memory", 0), "23.5 GiB");
-    EXPECT_EQ(fact(m, "Highest frequency", 0), "\xE2\x80\x94");
-    EXPECT_EQ(fact(m, "Highest frequency", 1), "3,400 MHz");
-    EXPECT_EQ(fact(m, "Caches", 0), "L1 Data 32 KiB; L1 Instruction 32 KiB; L2 Unified 512 KiB; L3 Unified 32.0 MiB");
-    EXPECT_EQ(fact(m, "Multi-threaded", 1), "yes");
-    EXPECT_EQ(fact(m, "At the start, load average", 0), "0.42");
-    EXPECT_EQ(fact(m, "At the start, load average", 1), "\xE2\x80\x94") << "b has no conditions";
-    EXPECT_EQ(fact(m, "Other programs' CPU time", 0), "3.50 %");
-    EXPECT_EQ(fact(m, "OpenGL, renderer", 0), "llvmpipe (LLVM 15.0.6, 256 bits)");
-    EXPECT_EQ(fact(m, "OpenGL, renderer", 1), "\xE2\x80\x94");
-    EXPECT_EQ(fact(m, "At the end, on battery", 0), "no");
-    EXPECT_EQ(fact(m, "Drive /, size", 0), "100.0 GiB");
-    EXPECT_EQ(fact(m, "Drive /, file system", 1), "\xE2\x80\x94") << "b has no drive /";
-    EXPECT_EQ(fact(m, "Drive /mnt/</td><script>document.title='hacked'</script>, caching refused", 1),
-              "the file system takes no direct I/O: the figures are those of the cache");
+    const char* const absent = "\xE2\x80\x94";
+    const struct {
+        const char* name;
+        size_t doc;
+        const char* text;
+    } facts[] = {
+        {"Processor", 1, "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz"},
+        {"Memory", 0, "23.5 GiB"},
+        {"Highest frequency", 0, absent},
+        {"Highest frequency", 1, "3,400 MHz"},
+        {"Caches", 0, "L1 Data 32 KiB; L1 Instruction 32 KiB; L2 Unified 512 KiB; L3 Unified 32.0 MiB"},
+        {"Multi-threaded", 1, "yes"},
+        {"At the start, load average", 0, "0.42"},
+        {"At the start, load average", 1, absent},  // b has no conditions
+        {"Other programs' CPU time", 0, "3.50 %"},
+        {"OpenGL, renderer", 0, "llvmpipe (LLVM 15.0.6, 256 bits)"},
+        {"OpenGL, renderer", 1, absent},
+        {"At the end, on battery", 0, "no"},
+        {"Drive /, size", 0, "100.0 GiB"},
+        {"Drive /, file system", 1, absent},  // b has no drive /
+        {"Drive /mnt/</td><script>document.title='hacked'</script>, caching refused", 1,
+         "the file system takes no direct I/O: the figures are those of the cache"},
+    };
+    for (const auto& f : facts) EXPECT_EQ(fact(m, f.name, f.doc), f.text) << f.name << " of document " << f.doc;
     EXPECT_EQ(m.facts.back().group, "Drives");
     EXPECT_EQ(m.warnings[1].size(), 2u);
 }
