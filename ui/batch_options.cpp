@@ -134,6 +134,11 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char*) { o.history = true; return std::string(); }},
     {"--delete", nullptr, "ID", "with --history: remove run ID (or @last, @-1 ...)\nfrom the history",
      [](BatchOptions& o, const char* v) { o.deleteRun = v; return std::string(); }},
+    {"--report", nullptr, "FILE",
+     "also write the results (of the run, or of the files\n"
+     "of --open or --compare) as an HTML page, with bar\n"
+     "charts of the scores against the reference machine",
+     [](BatchOptions& o, const char* v) { o.reportFile = v; return std::string(); }},
     {"--open", nullptr, "FILE",
      "print a result file's lines as the log holds them\n"
      "(run no tests; with --out, save them again)",
