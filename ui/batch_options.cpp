@@ -77,7 +77,8 @@ std::string set_mail(BatchOptions& o, const char* v) {
 std::string history_option_error(const BatchOptions& o) {
     const bool runOptions =
         o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || o.repeat != 0;
-    if (o.history && (runOptions || !o.jsonFile.empty() || !o.openFile.empty() || !o.outFile.empty()))
+    const bool files = !o.jsonFile.empty() || !o.openFile.empty() || !o.outFile.empty() || !o.reportFile.empty();
+    if (o.history && (runOptions || files))
         return "--history runs no tests: drop the test and file options";
     if (o.history && o.noHistory) return "--no-history contradicts --history";
     if (!o.deleteRun.empty() && !o.history) return "--delete needs --history";

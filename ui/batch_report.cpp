@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ui/history_commands.h"
 #include "ui/result_json.h"
 #include "ui/result_source.h"
 
@@ -23,7 +24,7 @@ std::optional<std::vector<ReportSource>> file_report_sources(const std::vector<s
             std::fprintf(stderr, "quobrix: --report: %s: %s\n", file.c_str(), error.c_str());
             return std::nullopt;
         }
-        sources.push_back({file, std::move(*doc)});
+        sources.push_back({result_source_label(file), std::move(*doc), history_run_time(file)});
     }
     return sources;
 }

@@ -93,8 +93,11 @@ std::optional<std::string> history_document(const std::string& reference, std::s
     return document;
 }
 
-std::string result_source_label(const std::string& source) {
-    if (!history::is_run_reference(source)) return source;
+namespace {
+
+// The run a reference names, as the list shows it.
+std::optional<history::StoredRun> referenced_run(const std::string& source) {
+    if (!history::is_run_reference(source)) return std::nullopt;
     const std::string path = history_database_path();
     history::StoreError e;
     std::unique_ptr<history::ResultsStore> store;
@@ -102,12 +105,23 @@ std::string result_source_label(const std::string& source) {
         store = history::ResultsStore::open(path, history::kBusyTimeoutMs, false, &e);
     const std::optional<int64_t> id = store ? store->resolve(source, &e) : std::nullopt;
     const auto runs = id ? store->runs(&e) : std::nullopt;
-    for (const history::StoredRun& r : runs ? *runs : std::vector<history::StoredRun>()) {
-        if (r.id != *id) continue;
-        const std::string name = "run " + std::to_string(r.id) + " of " + history::local_time_text(r.finished_at);
-        return source == std::to_string(r.id) ? name : source + ": " + name;
-    }
-    return source;
+    for (const history::StoredRun& r : runs ? *runs : std::vector<history::StoredRun>())
+        if (r.id == *id) return r;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string result_source_label(const std::string& source) {
+    const std::optional<history::StoredRun> r = referenced_run(source);
+    if (!r) return source;
+    const std::string name = "run " + std::to_string(r->id) + " of " + history::local_time_text(r->finished_at);
+    return source == std::to_string(r->id) ? name : source + ": " + name;
+}
+
+std::optional<int64_t> history_run_time(const std::string& source) {
+    const std::optional<history::StoredRun> r = referenced_run(source);
+    return r ? std::optional<int64_t>(r->finished_at) : std::nullopt;
 }
 
 int history_command(const BatchOptions& o) {

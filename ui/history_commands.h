@@ -1,6 +1,7 @@
 // The history of runs from the program's side: where it lives, recording
 // a finished run (batch mode and the window), and --history.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ std::optional<std::string> history_document(const std::string& reference, std::s
 // file by its path, a run of the history by its reference, id and time
 // ("@last: run 5 of 2026-12-21 05:01").
 std::string result_source_label(const std::string& source);
+// When the run a reference names was recorded (seconds since 1970, UTC);
+// empty for a file, or a reference that names no run.
+std::optional<int64_t> history_run_time(const std::string& source);
 
 // --history: the list, as text or JSON, or --delete. The exit status.
 int history_command(const BatchOptions& o);

@@ -4,13 +4,13 @@
 
 #include "plat/chart.h"
 #include "plat/file_replace.h"
+#include "ui/report_marks.h"
 
 namespace {
 
 // One colour per document, in the order given; the reference line's apart.
 const plat::Color kDocumentColors[] = {{0x1f, 0x77, 0xb4}, {0xff, 0x7f, 0x0e}, {0x2c, 0xa0, 0x2c}, {0x94, 0x67, 0xbd},
                                        {0x8c, 0x56, 0x4b}, {0xe3, 0x77, 0xc2}, {0x17, 0xbe, 0xcf}, {0xbc, 0xbd, 0x22}};
-const plat::Color kReferenceColor = {0xd6, 0x27, 0x28};
 
 plat::Color document_color(size_t i) {
     return kDocumentColors[i % (sizeof kDocumentColors / sizeof kDocumentColors[0])];
@@ -51,7 +51,7 @@ std::string swatch(size_t doc) {
 
 class Page {
 public:
-    explicit Page(const ReportModel& m) : m_(m) {}
+    Page(const ReportModel& m, std::string marks) : m_(m), marks_(std::move(marks)) {}
 
     std::string write() {
         out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -72,6 +72,7 @@ public:
             }
             table(t);
         }
+        out_ += marks_;
         facts();
         out_ += "</body>\n</html>\n";
         return std::move(out_);
@@ -137,7 +138,7 @@ private:
             t.logarithmic ? "score (reference machine: 100), logarithmic scale" : "score (reference machine: 100)";
         c.reference = 100;
         c.referenceName = "reference machine (100)";
-        c.referenceColor = kReferenceColor;
+        c.referenceColor = kReportReferenceColor;
         c.logarithmic = t.logarithmic;
         for (const ReportTable::Row& r : t.rows) c.categories.push_back(r.name);
         for (size_t d = 0; d < m_.labels.size(); ++d) {
@@ -148,11 +149,7 @@ private:
             }
             c.series.push_back(std::move(s));
         }
-        const plat::ChartPicture picture = plat::DrawBarChartSvg(c);
-        if (picture.svg.empty()) return;
-        out_ += "<img class=\"chart\" width=\"" + std::to_string(picture.size.cx) + "\" height=\"" +
-                std::to_string(picture.size.cy) + "\" alt=\"" + html_escape(t.chartTitle) +
-                "\" src=\"data:image/svg+xml;base64," + base64(picture.svg) + "\">\n";
+        out_ += chart_image_html(c, t.chartTitle);
     }
 
     void table(const ReportTable& t) {
@@ -184,10 +181,21 @@ private:
     }
 
     const ReportModel& m_;
+    std::string marks_;  // the marks over time, for several documents
     std::string out_;
 };
 
 }  // namespace
+
+const plat::Color kReportReferenceColor = {0xd6, 0x27, 0x28};
+
+std::string chart_image_html(const plat::BarChart& chart, const std::string& alt) {
+    const plat::ChartPicture picture = plat::DrawBarChartSvg(chart);
+    if (picture.svg.empty()) return "";
+    return "<img class=\"chart\" width=\"" + std::to_string(picture.size.cx) + "\" height=\"" +
+           std::to_string(picture.size.cy) + "\" alt=\"" + html_escape(alt) + "\" src=\"data:image/svg+xml;base64," +
+           base64(picture.svg) + "\">\n";
+}
 
 std::string html_escape(const std::string& text) {
     std::string out;
@@ -219,7 +227,9 @@ std::string html_escape(const std::string& text) {
     return out;
 }
 
-std::string report_html(const std::vector<ReportSource>& sources) { return Page(build_report_model(sources)).write(); }
+std::string report_html(const std::vector<ReportSource>& sources) {
+    return Page(build_report_model(sources), marks_over_time_html(sources)).write();
+}
 
 bool write_report_html(const std::string& path, const std::vector<ReportSource>& sources) {
     const std::string text = report_html(sources);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/chart.h"
 #include "ui/report_model.h"
 
 // The page, UTF-8. Charts are drawn through the window layer: call on the
@@ -14,6 +15,12 @@ std::string report_html(const std::vector<ReportSource>& sources);
 // Writes it to `path` through the safe file replace: the old file stays as
 // it was when writing fails. False with the layer's last error set.
 bool write_report_html(const std::string& path, const std::vector<ReportSource>& sources);
+
+// A chart as an image inside the page (its SVG as a data address), or
+// empty when it could not be drawn; `alt` names it.
+std::string chart_image_html(const plat::BarChart& chart, const std::string& alt);
+// The colour of the reference machine's line in every chart.
+extern const plat::Color kReportReferenceColor;
 
 // Text made safe for HTML, in element content and in quoted attributes:
 // markup characters become references, control characters U+FFFD.

@@ -12,6 +12,8 @@
 struct ReportSource {
     std::string label;  // "this run", or the file it was read from
     nlohmann::json document;
+    // A run of the history: when it was recorded, seconds since 1970 (UTC).
+    std::optional<int64_t> recorded_at = std::nullopt;
 };
 
 // A figure as a table cell shows it.

@@ -78,6 +78,11 @@ grep -q "^  \[1\] @-1: run 1 of [0-9-]* [0-9:]*$" "$work/out" && grep -q "^  \[2
   fail "--compare names the runs"
 [ "$(grep '^  drive / total ' "$work/out" | awk '{print $NF}')" = "$change" ] || fail "--compare: the disk score's change is not $change"
 
+# --report over runs of the history: a chart of each mark over time.
+"$bin" --compare 1 @last --report "$work/r.html" >"$work/out" 2>"$work/err" || fail "--report of runs: exit $?"
+grep -q "<h2>Marks over time</h2>" "$work/r.html" && grep -q 'alt="Disk mark"' "$work/r.html" ||
+  fail "--report of runs: no chart of the marks over time"
+
 # Two programs ending at about the same moment: both runs land.
 pids=()
 for n in 1 2; do
