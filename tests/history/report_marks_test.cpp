@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "history_fixture.h"
+#include "support/page_charts.h"
 #include "ui/report_marks.h"
 
 namespace {
@@ -29,24 +30,6 @@ std::vector<ReportSource> three_runs() {
             {"monday.json", all, std::nullopt},
             {"@-1: run 2 of 2026-12-08 10:00", diskOnly, 1765188000},
             {"@-2: run 1 of 2026-12-01 10:00", all, 1764583200}};
-}
-
-std::string base64_decode(const std::string& text) {
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    uint32_t word = 0;
-    int bits = 0;
-    for (char c : text) {
-        const size_t v = digits.find(c);
-        if (v == std::string::npos) break;
-        word = word << 6 | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((word >> bits) & 0xff);
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -79,15 +62,14 @@ TEST(ReportMarks, AChartPerMarkWithEveryRunsLabel) {
     ASSERT_EQ(html.rfind("<h2>Marks over time</h2>\n", 0), 0u) << html.substr(0, 200);
     std::vector<std::string> alts;
     const std::string marker = "alt=\"";
-    for (size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at + 1)) {
-        const size_t start = at + marker.size();
-        alts.push_back(html.substr(start, html.find('"', start) - start));
-        const std::string data = "base64,";
-        const size_t from = html.find(data, start) + data.size();
-        const std::string svg = base64_decode(html.substr(from, html.find('"', from) - from));
-        EXPECT_NE(svg.find("<svg"), std::string::npos) << alts.back();
+    for (size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at + 1))
+        alts.push_back(html.substr(at + marker.size(), html.find('"', at + marker.size()) - at - marker.size()));
+    const std::vector<std::string> svgs = qbxtest::ChartSvgs(html);
+    ASSERT_EQ(svgs.size(), alts.size());
+    for (size_t i = 0; i < svgs.size(); ++i) {
+        EXPECT_NE(svgs[i].find("<svg"), std::string::npos) << alts[i];
         for (const ReportSource& r : runs)
-            EXPECT_EQ(svg.find(r.label) != std::string::npos, r.recorded_at.has_value()) << alts.back() << ": " << r.label;
+            EXPECT_EQ(svgs[i].find(r.label) != std::string::npos, r.recorded_at.has_value()) << alts[i] << ": " << r.label;
     }
     EXPECT_EQ(alts, (std::vector<std::string>{"Overall mark", "Integer mark", "FPU mark", "Disk mark"}));
 }

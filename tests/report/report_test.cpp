@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plat/chart.h"
+#include "support/page_charts.h"
 #include "ui/batch_report.h"
 #include "ui/report_html.h"
 #include "ui/report_model.h"
@@ -44,35 +45,6 @@ std::string fact(const ReportModel& m, const std::string& name, size_t doc) {
     for (const ReportFact& f : m.facts)
         if (f.name == name) return f.values[doc];
     return "(no row)";
-}
-
-std::string from_base64(const std::string& text) {
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    uint32_t word = 0;
-    int bits = 0;
-    for (char c : text) {
-        const size_t v = digits.find(c);
-        if (v == std::string::npos) break;  // '=' ends it
-        word = word << 6 | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((word >> bits) & 0xff);
-        }
-    }
-    return out;
-}
-
-// The SVG pictures of the page's charts.
-std::vector<std::string> chart_svgs(const std::string& html) {
-    std::vector<std::string> out;
-    const std::string start = "src=\"data:image/svg+xml;base64,";
-    for (size_t at = html.find(start); at != std::string::npos; at = html.find(start, at + 1)) {
-        const size_t from = at + start.size();
-        out.push_back(from_base64(html.substr(from, html.find('"', from) - from)));
-    }
-    return out;
 }
 
 }  // namespace
@@ -175,7 +147,7 @@ TEST(ReportPage, SideBySideRowsAndCharts) {
               std::string::npos);
     EXPECT_NE(html.find("<th class=\"doc\" colspan=\"3\"><span class=\"swatch\" style=\"background:#ff7f0e\"></span>b.json</th>"),
               std::string::npos);
-    const std::vector<std::string> charts = chart_svgs(html);
+    const std::vector<std::string> charts = qbxtest::ChartSvgs(html);
     ASSERT_EQ(charts.size(), 3u) << "CPU, disk and video scores";
     for (const std::string& svg : charts) {
         EXPECT_NE(svg.find("fill=\"#1f77b4\""), std::string::npos);
@@ -211,13 +183,13 @@ TEST(ReportPage, NoMarkupFromADocument) {
     for (size_t at = html.find(escaped); at != std::string::npos; at = html.find(escaped, at + 1)) ++count;
     EXPECT_GE(count, 9u) << "the label (in many places) and every field it was put in";
     EXPECT_NE(html.find("&lt;b onmouseover=alert(3)&gt;"), std::string::npos);
-    for (const std::string& svg : chart_svgs(html)) {
+    for (const std::string& svg : qbxtest::ChartSvgs(html)) {
         EXPECT_EQ(svg.find("<script"), std::string::npos);
         EXPECT_EQ(svg.find("<img"), std::string::npos);
         EXPECT_EQ(svg.find("<image"), std::string::npos) << "the chart library loaded the picture of a label";
     }
     // Shown as written: the label in the legend, the test name on the axis.
-    EXPECT_NE(chart_svgs(html)[0].find(">&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=x onerror=alert(2)&gt;"),
+    EXPECT_NE(qbxtest::ChartSvgs(html)[0].find(">&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=x onerror=alert(2)&gt;"),
               std::string::npos);
 }
 
