@@ -86,19 +86,15 @@ bool PlgBlt(DrawContext* dc, const Point pts[3], Bitmap* b, int sx, int sy, int 
     if (!dc || !pts || !b || w <= 0 || h <= 0) return false;
     const QTransform t = qt::ParallelogramMap(pts, sx, sy, w, h);
     const QImage& source = b->image;
-    return qt::DrawOn(dc, [&](QPainter& p) {
-        p.setTransform(t);
-        p.drawImage(QPoint(sx, sy), source, QRect(sx, sy, w, h));
-    });
+    return qt::DrawOn(dc, [&](QPainter& p) { p.drawImage(QPoint(sx, sy), source, QRect(sx, sy, w, h)); },
+                      qt::DrawSetup{&t});
 }
 
 bool BitBlt(DrawContext* dc, int x, int y, Bitmap* b, int sx, int sy, int w, int h) {
     if (!dc || !b || w <= 0 || h <= 0) return false;
     const QImage& source = b->image;
-    return qt::DrawOn(dc, [&](QPainter& p) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(x, y), source, QRect(sx, sy, w, h));
-    });
+    return qt::DrawOn(dc, [&](QPainter& p) { p.drawImage(QPoint(x, y), source, QRect(sx, sy, w, h)); },
+                      qt::DrawSetup{nullptr, QPainter::CompositionMode_Source});
 }
 
 }  // namespace plat

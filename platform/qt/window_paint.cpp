@@ -3,7 +3,9 @@
 // priority, like the old platform's paint message) or at once by UpdateWindow
 // on the user-interface thread, which works while the event loop stands still.
 #include <QPainter>
+#include <QTimer>
 
+#include <chrono>
 #include <cstring>
 
 #include "dc.h"
@@ -40,6 +42,18 @@ void ShiftPixels(QImage& image, int dx, int dy) {
     }
 }
 
+// Drawing done on other threads is shown at most this often: showing copies
+// the whole image under its lock, which the drawing threads then wait for,
+// and a display shows no more pictures a second than this anyway.
+constexpr std::chrono::milliseconds kShowInterval{10};
+
+// Drawing requested after this is shown again (user-interface thread).
+void ShowDrawing(const std::shared_ptr<Backing>& backing, Window* w) {
+    if (IsUiThread()) backing->lastShow = std::chrono::steady_clock::now();
+    backing->showQueued.store(false);
+    if (auto impl = Lookup(w); impl && impl->surface) impl->surface->update();
+}
+
 void PostPaint(Window* w) {
     PostEvent(
         [w] {
@@ -60,6 +74,7 @@ void SyncClientSize(const std::shared_ptr<WindowImpl>& impl) {
         old = b.size;
         if (s != old) {
             // Keep what was drawn; the new area gets the background.
+            EndPainting(b);
             QImage image;
             if (!s.isEmpty()) {
                 image = QImage(s, QImage::Format_RGB32);
@@ -132,8 +147,15 @@ void RequestShow(const std::shared_ptr<Backing>& backing, Window* w) {
     }
     if (backing->showQueued.exchange(true)) return;
     PostToUiThread([backing, w] {
-        backing->showQueued.store(false);
-        if (auto impl = Lookup(w); impl && impl->surface) impl->surface->update();
+        auto impl = Lookup(w);
+        const auto now = std::chrono::steady_clock::now();
+        const auto due = backing->lastShow + kShowInterval;
+        if (now >= due || !impl || !impl->surface || !IsUiThread()) {
+            ShowDrawing(backing, w);
+            return;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+        QTimer::singleShot(static_cast<int>(wait.count()), impl->surface, [backing, w] { ShowDrawing(backing, w); });
     });
 }
 
@@ -171,6 +193,7 @@ bool ScrollWindow(Window* w, int dx, int dy) {
         QRegion all(0, 0, cw, ch);
         uncovered = all - all.translated(dx, dy);
         if (!b.image.isNull()) {
+            qt::EndPainting(b);
             qt::ShiftPixels(b.image, dx, dy);
             if (b.erases) qt::FillRegion(b.image, uncovered, b.background);
         }
@@ -191,7 +214,10 @@ DrawContext* BeginPaint(Window* w, Rect* paintRect) {
         qt::Backing& b = *impl->backing;
         std::lock_guard<std::mutex> lock(b.mu);
         region.swap(b.invalid);
-        if (b.eraseInvalid && b.erases) qt::FillRegion(b.image, region, b.background);
+        if (b.eraseInvalid && b.erases && !region.isEmpty()) {
+            qt::EndPainting(b);
+            qt::FillRegion(b.image, region, b.background);
+        }
         b.eraseInvalid = false;
     }
     if (IsUiThread()) impl->begunPaint = true;
