@@ -198,10 +198,13 @@ void Bench(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(Bench<LayerFigures>)->Name("Layer/figure sets")->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(Bench<PlainFigures>)->Name("Plain/figure sets")->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(Bench<LayerCopies>)->Name("Layer/parallelogram copies")->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(Bench<PlainCopies>)->Name("Plain/parallelogram copies")->Threads(1)->Threads(4)->UseRealTime();
+// A fixed number of steps per repetition: both sides draw the very same
+// figures (their sizes vary a lot, so a different count would be other work).
+constexpr int kFigureSteps = 1500, kCopySteps = 80000;
+BENCHMARK(Bench<LayerFigures>)->Name("Layer/figure sets")->Threads(1)->Threads(4)->UseRealTime()->Iterations(kFigureSteps);
+BENCHMARK(Bench<PlainFigures>)->Name("Plain/figure sets")->Threads(1)->Threads(4)->UseRealTime()->Iterations(kFigureSteps);
+BENCHMARK(Bench<LayerCopies>)->Name("Layer/parallelogram copies")->Threads(1)->Threads(4)->UseRealTime()->Iterations(kCopySteps);
+BENCHMARK(Bench<PlainCopies>)->Name("Plain/parallelogram copies")->Threads(1)->Threads(4)->UseRealTime()->Iterations(kCopySteps);
 
 // The console output, then a table of the two sides of each row.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -312,9 +315,9 @@ CountedRun TakeCountedArgs(int& argc, char** argv) {
 // Interleaved repetitions, their median and CV, unless the command line says otherwise.
 int RunTimed(int argc, char** argv) {
     std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=8", interleave[] = "--benchmark_enable_random_interleaving=true",
-         minTime[] = "--benchmark_min_time=0.3", aggregates[] = "--benchmark_display_aggregates_only=true";
-    for (char* d : {repetitions, interleave, minTime, aggregates}) args.push_back(d);
+    char repetitions[] = "--benchmark_repetitions=20", interleave[] = "--benchmark_enable_random_interleaving=true",
+         aggregates[] = "--benchmark_display_aggregates_only=true";
+    for (char* d : {repetitions, interleave, aggregates}) args.push_back(d);
     args.insert(args.end(), argv + 1, argv + argc);
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
