@@ -43,9 +43,18 @@ void ShiftPixels(QImage& image, int dx, int dy) {
 }
 
 // Drawing done on other threads is shown at most this often: showing copies
-// the whole image under its lock, which the drawing threads then wait for,
-// and a display shows no more pictures a second than this anyway.
-constexpr std::chrono::milliseconds kShowInterval{10};
+// the image twice (once under its lock, which the drawing threads then wait
+// for), and a display shows no more pictures a second than this anyway.
+constexpr std::chrono::milliseconds kShowInterval{16};
+
+// The first tick at or after `t` of a clock shared by all windows, so that
+// windows drawn at the same time are shown in one repaint of their frame.
+std::chrono::steady_clock::time_point NextShowTick(std::chrono::steady_clock::time_point t) {
+    using std::chrono::steady_clock;
+    const auto tick = std::chrono::duration_cast<steady_clock::duration>(kShowInterval);
+    const auto ticks = (t.time_since_epoch() + tick - steady_clock::duration(1)) / tick;
+    return steady_clock::time_point(ticks * tick);
+}
 
 // Drawing requested after this is shown again (user-interface thread).
 void ShowDrawing(const std::shared_ptr<Backing>& backing, Window* w) {
@@ -149,13 +158,14 @@ void RequestShow(const std::shared_ptr<Backing>& backing, Window* w) {
     PostToUiThread([backing, w] {
         auto impl = Lookup(w);
         const auto now = std::chrono::steady_clock::now();
-        const auto due = backing->lastShow + kShowInterval;
-        if (now >= due || !impl || !impl->surface || !IsUiThread()) {
+        const auto earliest = backing->lastShow + kShowInterval;
+        if (now >= earliest || !impl || !impl->surface || !IsUiThread()) {
             ShowDrawing(backing, w);
             return;
         }
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-        QTimer::singleShot(static_cast<int>(wait.count()), impl->surface, [backing, w] { ShowDrawing(backing, w); });
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextShowTick(earliest) - now);
+        QTimer::singleShot(static_cast<int>(wait.count()), Qt::PreciseTimer, impl->surface.data(),
+                           [backing, w] { ShowDrawing(backing, w); });
     });
 }
 
