@@ -6,11 +6,13 @@
 # coefficient of variation of both, their ratios, the calibrated sizes and
 # what happened to the measuring thread.
 #
-#   bench/stability.sh [-n RUNS] [-c CPUS] [-b BUILD_DIR] [-t "TEST ..."] [-s SECONDS] [-o RAW_FILE]
+#   bench/stability.sh [-n RUNS] [-c CPUS] [-b BUILD_DIR] [-B OTHER_BUILD] [-t "TEST ..."] [-s SECONDS] [-o RAW_FILE]
 #
 #   -n  tries of each kind per test (default 5)
 #   -c  processors for every run, as taskset takes them (default 12-14)
 #   -b  the optimized build (default build/release)
+#   -B  a second build whose tries go in turn with the first's (try, unit,
+#       other try, ...), to compare two versions of the harness on one machine state
 #   -t  test indices, as `stability_probe list` shows them (default all)
 #   -s  seconds each Google Benchmark run measures (default 5, a try's time)
 #   -o  where the raw results go (default a file under /tmp; its name is printed)
@@ -23,18 +25,21 @@ build=build/release
 tests="0 1 2 3 4 5 6 7 8 9 10"
 unit_secs=5
 raw=""
-while getopts "n:c:b:t:s:o:" opt; do
+other=""
+while getopts "n:c:b:B:t:s:o:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     c) cpus=$OPTARG ;;
     b) build=$OPTARG ;;
+    B) other=$OPTARG ;;
     t) tests=$OPTARG ;;
     s) unit_secs=$OPTARG ;;
     o) raw=$OPTARG ;;
-    *) sed -n '9,17p' "$0"; exit 2 ;;
+    *) sed -n '9,19p' "$0"; exit 2 ;;
   esac
 done
 probe=$build/stability_probe
+[ -z "$other" ] || [ -x "$other/stability_probe" ] || { echo "missing $other/stability_probe" >&2; exit 1; }
 for program in "$probe" "$build/sorts_bench" "$build/kernels_a_bench" "$build/kernels_b_bench"; do
   [ -x "$program" ] || { echo "missing $program: build the release preset first" >&2; exit 1; }
 done
@@ -61,7 +66,7 @@ unit_of() {
   esac
 }
 
-echo "# $(date -u +%FT%TZ) cpus=$cpus runs=$runs unit_secs=$unit_secs build=$build" >"$raw"
+echo "# $(date -u +%FT%TZ) cpus=$cpus runs=$runs unit_secs=$unit_secs build=$build${other:+ other=$other}" >"$raw"
 echo "# load before: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$raw"
 for fid in $tests; do
   read -r program bench convert <<<"$(unit_of "$fid")"
@@ -89,6 +94,11 @@ elif kind == "assign": v = 2.0 / secs               # times the tables, below
 print("%.6g %d" % (v, b["iterations"]))
 ' "$convert" <<<"$json")
     printf '%s\tunit\t%s\tload=%s unit_rate=%s unit_iterations=%s\n' "$fid" "$i" "$load" ${value} >>"$raw"
+    if [ -n "$other" ]; then
+      load=$(cut -d' ' -f1 /proc/loadavg)
+      line=$(taskset -c "$cpus" "$other/stability_probe" "$fid")
+      printf '%s\tother\t%s\tload=%s %s\n' "$fid" "$i" "$load" "$line" >>"$raw"
+    fi
   done
   echo "test $fid done" >&2
 done
@@ -99,37 +109,45 @@ $python - "$raw" "$probe" <<'EOF'
 import statistics as st, subprocess, sys
 raw, probe = sys.argv[1], sys.argv[2]
 names = dict(l.split(" ", 1) for l in subprocess.run([probe, "list"], capture_output=True, text=True).stdout.splitlines())
-entries, units, loads = {}, {}, []
+entries, others, units, loads = {}, {}, {}, []
 for line in open(raw):
     if line.startswith("#"):
         print(line.rstrip()); continue
     fid, kind, _, rest = line.rstrip("\n").split("\t")
     kv = dict(f.split("=", 1) for f in rest.split())
     loads.append(float(kv["load"]))
-    (entries if kind == "entry" else units).setdefault(fid, []).append(kv)
+    {"entry": entries, "other": others, "unit": units}[kind].setdefault(fid, []).append(kv)
 def cv(xs): return 100 * st.stdev(xs) / st.mean(xs) if len(xs) > 1 and st.mean(xs) else 0.0
 print("load average (1 min) during the study: median %.1f, %.1f-%.1f" % (st.median(loads), min(loads), max(loads)))
 print("%-3s %-14s %12s %6s %12s %6s %7s %7s  %-22s %-10s %5s %5s %6s %7s %5s" % (
     "#", "test", "try mean", "CV%", "unit mean", "CV%", "CVratio", "mean%", "sizes", "cpus", "migr", "ivcsw", "vcsw", "minflt", "THPkB"))
-for fid in sorted(entries, key=int):
-    e, u = entries[fid], units.get(fid, [])
+def row(fid, label, e, u):
     rates = [float(k["rate"]) for k in e]
     sizes = [k["size"] for k in e]
-    if fid == "6":  # the assignment's rate counts the tables twice over: use each try's own count
-        tables = [int(s.split(":")[1]) for s in sizes]
-        n = st.median(tables)
+    if fid == "6":  # the assignment's rate counts the tables twice over: use the tries' own count
+        n = st.median(int(s.split(":")[1]) for s in sizes)
         urates = [float(k["unit_rate"]) * n for k in u]
     else:
         urates = [float(k["unit_rate"]) for k in u]
     med = lambda key: st.median(int(k[key]) for k in e)
     size_set = sorted(set(sizes), key=lambda s: (len(s), s))
-    cpus = sorted({c for k in e for c in k["cpus"].split(",")})
+    cpus = sorted({c for k in e for c in k["cpus"].split(",")}, key=lambda c: (len(c), c))
     ratio = cv(rates) / cv(urates) if urates and cv(urates) else float("nan")
     off = 100 * (st.mean(rates) / st.mean(urates) - 1) if urates else float("nan")
-    print("%-3s %-14.14s %12.5g %6.2f %12.5g %6.2f %7.2f %+7.2f  %-22.22s %-10.10s %5g %5g %6g %7g %5s" % (
-        fid, names.get(fid, "?").replace("Performing ", ""), st.mean(rates), cv(rates), st.mean(urates) if urates else 0,
-        cv(urates), ratio, off, ",".join(size_set), ",".join(cpus), med("migrations"), med("ivcsw"), med("vcsw"),
-        med("minflt"), max(k["thp_kb"] for k in e)))
+    print("%-3s %-5s %-14.14s %12.5g %6.2f %12.5g %6.2f %7.2f %+7.2f  %-22.22s %-10.10s %5g %5g %6g %7g %5s" % (
+        fid, label, names.get(fid, "?").replace("Performing ", ""), st.mean(rates), cv(rates),
+        st.mean(urates) if urates else 0, cv(urates), ratio, off, ",".join(size_set), ",".join(cpus),
+        med("migrations"), med("ivcsw"), med("vcsw"), med("minflt"), max(k["thp_kb"] for k in e)))
+    if len(size_set) > 1:  # how the rate goes with the calibrated size
+        by = {}
+        for s, r in zip(sizes, rates): by.setdefault(s, []).append(r)
+        print("          rate by size: " + ", ".join("%s %.5g (%d)" % (s, st.mean(by[s]), len(by[s])) for s in size_set))
+print("%-3s %-5s %-14s %12s %6s %12s %6s %7s %7s  %-22s %-10s %5s %5s %6s %7s %5s" % (
+    "#", "build", "test", "try mean", "CV%", "unit mean", "CV%", "CVratio", "mean%", "sizes", "cpus", "migr", "ivcsw",
+    "vcsw", "minflt", "THPkB"))
+for fid in sorted(entries, key=int):
+    row(fid, "-b", entries[fid], units.get(fid, []))
+    if fid in others: row(fid, "-B", others[fid], units.get(fid, []))
 print("CVratio = try CV / unit CV; mean% = try mean against unit mean; migr, ivcsw (preempted), vcsw (waited),")
 print("minflt: medians over the tries of the measuring thread; THPkB: most huge-page memory seen in a try")
 EOF
