@@ -119,8 +119,6 @@ for line in open(raw):
     {"entry": entries, "other": others, "unit": units}[kind].setdefault(fid, []).append(kv)
 def cv(xs): return 100 * st.stdev(xs) / st.mean(xs) if len(xs) > 1 and st.mean(xs) else 0.0
 print("load average (1 min) during the study: median %.1f, %.1f-%.1f" % (st.median(loads), min(loads), max(loads)))
-print("%-3s %-14s %12s %6s %12s %6s %7s %7s  %-22s %-10s %5s %5s %6s %7s %5s" % (
-    "#", "test", "try mean", "CV%", "unit mean", "CV%", "CVratio", "mean%", "sizes", "cpus", "migr", "ivcsw", "vcsw", "minflt", "THPkB"))
 def row(fid, label, e, u):
     rates = [float(k["rate"]) for k in e]
     sizes = [k["size"] for k in e]

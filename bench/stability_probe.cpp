@@ -6,6 +6,11 @@
 //
 //   stability_probe list        the tests: index and caption
 //   stability_probe FID         one try of test FID, one line of key=value
+//   stability_probe FID watch   the same with a watcher thread that samples
+//                               the processor and the huge pages every 20 ms
+//                               (and costs the allocating tests a few per
+//                               cent: its reads of /proc contend with their
+//                               page faults and unmappings)
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -93,9 +98,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     char* end = nullptr;
-    const long fid = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
-    if (argc != 2 || *end != '\0' || fid < 0 || fid >= kNumTests) {
-        std::fprintf(stderr, "usage: %s list | %s TEST-INDEX\n", argv[0], argv[0]);
+    const long fid = argc >= 2 ? std::strtol(argv[1], &end, 10) : -1;
+    const bool watch = argc == 3 && std::strcmp(argv[2], "watch") == 0;
+    if (argc < 2 || argc > 3 || (argc == 3 && !watch) || *end != '\0' || fid < 0 || fid >= kNumTests) {
+        std::fprintf(stderr, "usage: %s list | %s TEST-INDEX [watch]\n", argv[0], argv[0]);
         return 2;
     }
     g_fid = static_cast<int>(fid);
@@ -111,7 +117,7 @@ int main(int argc, char** argv) {
 
     g_entry = cpu_tests[g_fid].entry;
     cpu_tests[g_fid].entry = recording_entry;
-    plat::Thread* w = plat::CreateThread(watcher, nullptr, false);
+    plat::Thread* w = watch ? plat::CreateThread(watcher, nullptr, false) : nullptr;
     const uint32_t start = plat::ClockMs();
     double rate = 0.0;
     const bool ran = run_one_try(g_fid, &rate);
@@ -123,6 +129,8 @@ int main(int argc, char** argv) {
         plat::CloseThread(w);
     }
     if (!ran) return 1;
+    const uint64_t hugeNow = plat::AnonHugePagesKb();
+    if (hugeNow > g_hugeKb) g_hugeKb = hugeNow;
     if (g_before.lastCpu >= 0) g_cpus.insert(g_before.lastCpu);
     if (g_after.lastCpu >= 0) g_cpus.insert(g_after.lastCpu);
 

@@ -43,10 +43,12 @@ TEST(ThreadStats, FreshPagesCountAsMinorFaultsAndWaitsAsVoluntarySwitches) {
     plat::WaitForThread(t, plat::kInfinite);
     plat::CloseThread(t);
     ASSERT_TRUE(seen.read);
-    // Every page faults once (a few more for the reads' own buffers).
+    // Every page faults once; a sanitizer's shadow pages fault beside them
+    // (three more per page under the thread sanitizer). The flags field next
+    // to the count would read in the millions, the children's count as 0.
     const uint64_t faults = seen.afterTouch.minorFaults - seen.before.minorFaults;
     EXPECT_GE(faults, static_cast<uint64_t>(kPages));
-    EXPECT_LT(faults, static_cast<uint64_t>(kPages) + 100);
+    EXPECT_LT(faults, static_cast<uint64_t>(5 * kPages));
     EXPECT_EQ(seen.afterTouch.majorFaults, seen.before.majorFaults);
     EXPECT_GE(seen.afterSleeps.voluntarySwitches - seen.afterTouch.voluntarySwitches, 3u);
     // Pinned: it ran where it was, and never moved after the first reading.
