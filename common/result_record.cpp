@@ -37,6 +37,10 @@ DiskDriveRecord* current_drive() { return result_record.drives.empty() ? nullptr
 
 }  // namespace
 
+const char* cpu_test_name(int index) { return index >= 0 && index < 11 ? kCpuTests[index].name : ""; }
+const char* cpu_test_unit(int index) { return index >= 0 && index < 11 ? kCpuTests[index].unit : ""; }
+const char* video_test_name(int index) { return index >= 0 && index < 6 ? kVideoTests[index] : ""; }
+
 void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record = ResultRecord{};
     result_record.sections = sections;
@@ -44,6 +48,8 @@ void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record.long_test = longTest;
     result_record.system = plat::GatherSystemInfo("/");
     result_record.toolkit = plat::ToolkitVersion();
+    // Only the video test draws with OpenGL; asking costs a context.
+    if (sections == 0 || sections == 3) result_record.opengl = plat::DisplayOpenGL();
     result_record.build = program_build_info();
     result_record.conditionsStart = plat::SampleConditions("/");
     for (int i = 0; i < 6; ++i) result_record.video[i].name = kVideoTests[i];
@@ -58,6 +64,8 @@ void record_run_end() {
     r.ended = true;
     r.warnings = run_warnings(r.conditionsStart, r.conditionsEnd, r.system.logicalCores, r.build, r.cpu,
                               r.long_test == 1);
+    for (std::string& w : device_warnings(r.conditionsStart, r.conditionsEnd, r.opengl.renderer, r.drives))
+        r.warnings.push_back(std::move(w));
 }
 
 void record_log_line(const char* text) {
@@ -94,6 +102,7 @@ void record_disk_drive(const char* drive, int loops) {
     DiskDriveRecord d;
     d.drive = drive;
     d.loops = loops;
+    d.device = plat::GatherDriveInfo(drive);
     d.cached.passes.reserve(static_cast<size_t>(loops) * 4);
     d.uncached.passes.reserve(static_cast<size_t>(loops) * 4);
     result_record.drives.push_back(std::move(d));
@@ -124,6 +133,11 @@ void record_disk_total(double average, double score) {
     d->complete = true;
     d->average = average;
     d->score = score;
+}
+
+void record_disk_caching_refused(const char* why) {
+    DiskDriveRecord* d = current_drive();
+    if (d != nullptr && d->caching_refused.empty()) d->caching_refused = why;
 }
 
 void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured) {

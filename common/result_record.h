@@ -9,6 +9,7 @@
 
 #include "common/build_info.h"
 #include "plat/conditions.h"
+#include "plat/display.h"
 #include "plat/sysinfo.h"
 
 struct CpuTestRecord {
@@ -43,6 +44,8 @@ struct DiskDriveRecord {
     bool complete = false;    // both phases measured and the total written
     double average = 0.0;     // mean of the two rates, megabytes per second
     double score = 0.0;       // DiskMarks before truncation
+    plat::DriveInfo device;   // what holds the drive, read before its first phase
+    std::string caching_refused;  // why caching could not be switched off; "" when it could
 };
 
 struct VideoTestRecord {
@@ -64,6 +67,7 @@ struct ResultRecord {
     // The machine and the program that produced the figures.
     plat::SystemInfo system;
     std::string toolkit;
+    plat::DisplayGL opengl;   // of the display, asked only for a run with the video test
     BuildInfo build;
     // The machine's state at the start and the end, and what it means for
     // the figures (filled by record_run_end).
@@ -87,6 +91,12 @@ struct ResultRecord {
 
 extern ResultRecord result_record;
 
+// The names the record gives the CPU tests (index 0 to 10), their units and
+// the video tests (0 to 5); "" outside the range.
+const char* cpu_test_name(int index);
+const char* cpu_test_unit(int index);
+const char* video_test_name(int index);
+
 // The calls below fill result_record at the points where the run writes
 // its result lines.
 void record_run_start(uint32_t sections, int multi, int longTest);
@@ -106,5 +116,8 @@ void record_disk_drive(const char* drive, int loops);
 void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks);
 void record_disk_phase(bool uncached, double megabytes_per_second);
 void record_disk_total(double average, double score);
+// The uncached phase of the current drive found that caching cannot be
+// switched off there, for the reason `why`.
+void record_disk_caching_refused(const char* why);
 void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured);
 void record_video_total(long double total, int32_t rectcount1, int32_t rectcount2);

@@ -1,5 +1,6 @@
 #include "common/run_warnings.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -74,5 +75,42 @@ std::vector<std::string> run_warnings(const plat::ConditionSample& start, const 
             if (!t.reached_bound)
                 w.push_back(std::string("The ") + t.name +
                             " test did not settle within ten tries: its score is unstable");
+    return w;
+}
+
+bool is_software_renderer(const std::string& renderer) {
+    std::string r;
+    for (char c : renderer) r += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "lavapipe"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> device_warnings(const plat::ConditionSample& start, const plat::ConditionSample& end,
+                                         const std::string& glRenderer, const std::vector<DiskDriveRecord>& drives) {
+    std::vector<std::string> w;
+    if (start.throttleCounters && end.throttleCounters && end.throttleEvents > start.throttleEvents)
+        w.push_back("The processors were slowed down to cool off during the run (thermal throttling): scores are low "
+                    "and unstable");
+    if (start.onBattery || end.onBattery)
+        w.push_back("The machine ran on battery: its processors may be slowed down to save power, so scores may be low");
+    if (start.swapCounters && end.swapCounters) {
+        const uint64_t pages = (end.swapPagesIn - start.swapPagesIn) + (end.swapPagesOut - start.swapPagesOut);
+        if (end.swapPagesIn >= start.swapPagesIn && end.swapPagesOut >= start.swapPagesOut && pages > 0) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf,
+                          "The system swapped memory to disk during the run (%llu pages): scores are low and unstable",
+                          static_cast<unsigned long long>(pages));
+            w.push_back(buf);
+        }
+    }
+    if (is_software_renderer(glRenderer))
+        w.push_back("OpenGL draws in software on this display (" + glRenderer +
+                    "): the 3-D score measures the processors, not a graphics card");
+    for (const DiskDriveRecord& d : drives)
+        if (!d.caching_refused.empty())
+            w.push_back("Caching could not be switched off for drive " + d.drive +
+                        (d.uncached.measured ? ": its uncached rate measures the cache"
+                                             : ": it has no uncached rate and no score"));
     return w;
 }

@@ -15,6 +15,16 @@
 double other_cpu_percent(const plat::ConditionSample& start, const plat::ConditionSample& end);
 double steal_percent(const plat::ConditionSample& start, const plat::ConditionSample& end);
 
+// An OpenGL renderer that draws with the processors (Mesa's llvmpipe,
+// softpipe and swrast, and the like).
+bool is_software_renderer(const std::string& renderer);
+
+// What the processors' cooling, the power supply, swapping, the display's
+// OpenGL (`glRenderer`, "" when not asked) and the tested drives say about
+// the figures.
+std::vector<std::string> device_warnings(const plat::ConditionSample& start, const plat::ConditionSample& end,
+                                         const std::string& glRenderer, const std::vector<DiskDriveRecord>& drives);
+
 std::vector<std::string> run_warnings(const plat::ConditionSample& start, const plat::ConditionSample& end,
                                       int logicalCores, const BuildInfo& build,
                                       const std::vector<CpuTestRecord>& cpu, bool longTest);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/failures.h"
+#include "common/result_record.h"
 #include "common/results_log.h"
 #include "disk/disktest.h"
 #include "plat/drives.h"
@@ -26,6 +27,7 @@ void report_uncached_refusal(const char* why) {
     char line[kDriveRootSize + 160];
     std::snprintf(line, sizeof line, "Caching cannot be switched off for drive %s: %s", thedrive, why);
     passtring(line);
+    record_disk_caching_refused(why);
 }
 
 namespace {

@@ -12,7 +12,8 @@ const char* const kBatchDescription =
 const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early (or the file could not be read,\n"
-    "printing failed, or the mail was not accepted), 2 usage error.";
+    "printing failed, or the mail was not accepted), 2 usage error (or a\n"
+    "file given to --compare that is no result).";
 
 namespace {
 
@@ -72,6 +73,15 @@ std::string set_mail(BatchOptions& o, const char* v) {
     return add_addresses(v, &o.mailTo) ? "" : "--mail needs an address between the commas";
 }
 
+// A count of runs as a plain whole number: "3", not "3x", "+3" or "1e2".
+std::string set_repeat(BatchOptions& o, const char* v) {
+    int n = 0;
+    for (const char* p = v; *p != '\0' && n <= 100; ++p) n = *p >= '0' && *p <= '9' ? n * 10 + (*p - '0') : 101;
+    if (*v == '\0' || n < 1 || n > 100) return std::string("--repeat ") + v + ": a number of runs from 1 to 100";
+    o.repeat = n;
+    return "";
+}
+
 }  // namespace
 
 // The order here is the order of --help and of the man page.
@@ -103,6 +113,16 @@ const BatchOption kBatchOptionTable[] = {
      "print a result file's lines as the log holds them\n"
      "(run no tests; with --out, save them again)",
      [](BatchOptions& o, const char* v) { o.openFile = v; return std::string(); }},
+    {"--compare", nullptr, "A B [C ...]",
+     "set result files or JSON documents side by side:\n"
+     "each test's rate and score, and the change against\n"
+     "A in per cent (runs no tests, needs no --batch)",
+     [](BatchOptions& o, const char* v) { o.compareFiles.push_back(v); return std::string(); }, false, true},
+    {"--repeat", nullptr, "N",
+     "run the sections N times (1 to 100), then print each\n"
+     "test's mean, standard deviation and coefficient of\n"
+     "variation over the runs",
+     set_repeat},
     {"--print-pdf", nullptr, "FILE",
      "print the log's pages into a PDF file (after the run\n"
      "or --open; an empty log writes no file)",
@@ -154,18 +174,33 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         given.push_back(opt);
         if (opt == nullptr) {
             o.error = std::string("unknown option '") + argv[i] + "'";
-        } else if (opt->valueName != nullptr && i + 1 >= argc) {
+        } else if (opt->valueName != nullptr && !opt->list && i + 1 >= argc) {
             o.error = std::string(opt->name) + " needs a value";
         } else if (again && opt->valueName != nullptr && !opt->repeatable) {
             // Which of two files, queues or servers was meant is no one's guess.
             o.error = std::string(opt->name) + " given twice";
+        } else if (opt->list) {
+            // The values run up to the next option.
+            int values = 0;
+            while (o.error.empty() && i + 1 < argc && find_option(argv[i + 1]) == nullptr) {
+                o.error = opt->apply(o, argv[++i]);
+                ++values;
+            }
+            if (o.error.empty() && values < 2) o.error = std::string(opt->name) + " needs two files or more";
         } else {
             o.error = opt->apply(o, opt->valueName != nullptr ? argv[++i] : nullptr);
         }
     }
-    if (o.error.empty() && !o.batch && !o.help && !o.version && argc > 1) o.error = "options need --batch";
-    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty();
+    const bool compare = !o.compareFiles.empty();
+    if (o.error.empty() && !o.batch && !o.help && !o.version && !compare && argc > 1) o.error = "options need --batch";
+    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty() ||
+                      o.repeat != 0;
     if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
+    if (o.error.empty() && compare && runOptions) o.error = "--compare runs no tests: drop the test options";
+    const bool logOptions = !o.openFile.empty() || !o.outFile.empty() || !o.printPdf.empty() || !o.printQueue.empty() ||
+                            !o.mailTo.empty();
+    if (o.error.empty() && compare && logOptions)
+        o.error = "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail";
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
     if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
     return o;

@@ -16,6 +16,8 @@ struct BatchOptions {
     std::string outFile;
     std::string jsonFile;  // --json: the run's results as a JSON document
     std::string openFile;  // --open: print this result file's lines instead of running tests
+    std::vector<std::string> compareFiles;  // --compare: documents to set side by side (runs no tests)
+    int repeat = 0;  // --repeat: runs of the chosen sections, 1 to 100 (0: not given, one run)
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
     std::string printQueue;  // --print: ... and to this print queue
     std::vector<std::string> drives;
@@ -37,6 +39,7 @@ struct BatchOption {
     // error, or an empty text when it was accepted.
     std::string (*apply)(BatchOptions& o, const char* value);
     bool repeatable = false;  // a value option may be given once unless this is set
+    bool list = false;        // takes every argument up to the next option, two at least
 };
 extern const BatchOption kBatchOptionTable[];
 extern const size_t kBatchOptionCount;

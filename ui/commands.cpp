@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/settings.h"
 #include "core/driver.h"
@@ -68,6 +69,9 @@ void new_test(plat::Window* hWnd) {
     plat::SetScrollPos(hWnd, plat::Bar::Horizontal, 0, true);
     for (int id : {IDM_SAVE, IDM_SAVEAS, IDM_PRINT, IDM_MAIL}) enable_item(id, true);
     GoMain(hWnd);
+    // The record is whole only with the closing sample and its warnings,
+    // whichever way the run ended: Save As and batch mode both write it.
+    record_run_end();
 }
 
 void exit_command(plat::Window* hWnd) {

@@ -1,9 +1,11 @@
 #include "ui/file_commands.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "common/memory.h"
+#include "common/result_record.h"
 #include "common/results_log.h"
 #include "plat/file_replace.h"
 #include "plat/filedialog.h"
@@ -12,6 +14,7 @@
 #include "ui/commands.h"
 #include "ui/frame.h"
 #include "ui/result_file.h"
+#include "ui/result_json.h"
 #include "ui/results_view.h"
 
 std::FILE* theFile = nullptr;
@@ -39,6 +42,7 @@ plat::FileDialogRequest result_file_dialog(bool save) {
     r.save = save;
     r.title = save ? "File Save" : "File Open";
     r.filters = {{"Benchmark Files (*.BMF)", "*.BMF"}, {"ALL FILES (*.*)", "*.*"}};
+    if (save) r.filters.push_back({"Results as JSON (*.json)", "*.json"});
     r.filterIndex = 1;
     r.defaultExtension = "*";
     r.flags = save ? plat::kFileHideReadOnly | plat::kFilePathMustExist
@@ -89,6 +93,32 @@ void open_result_file(plat::Window* view, plat::Window* failOwner) {
     FreeMemory(bytes, &err);
     enable_item(IDM_SAVE, false);
     for (int id : {IDM_SAVEAS, IDM_PRINT, IDM_MAIL, IDM_CLOSE}) enable_item(id, true);
+}
+
+// A name ending in ".json" (any case) asks for the JSON document.
+bool names_json_file(const char* path) {
+    const size_t n = std::strlen(path);
+    if (n < 5) return false;
+    const char* ext = path + n - 5;
+    for (int i = 0; i < 5; ++i)
+        if (std::tolower(static_cast<unsigned char>(ext[i])) != ".json"[i]) return false;
+    return true;
+}
+
+// The record describes the lines on show only when they are its run's,
+// every one (not a file opened since, not a closed document).
+bool record_shows_log() {
+    const ResultRecord& r = result_record;
+    if (!r.ended || r.log_lines.size() != static_cast<size_t>(num)) return false;
+    for (int i = 0; i < num; ++i)
+        if (r.log_lines[static_cast<size_t>(i)] != szGreeting[i]) return false;
+    return true;
+}
+
+// The run's JSON document. It is an export, not the result file: the
+// caption, the Save item and the unsaved state stay as they are.
+void save_json_document(plat::Window* hWnd) {
+    if (!record_shows_log() || !write_result_json(FileName2, result_record)) file_box(hWnd, "Error Writing file!");
 }
 
 }  // namespace
@@ -166,6 +196,10 @@ void save_command(plat::Window* hWnd) {
         default:
             file_box(hWnd, "Error Writing file!");
             return;
+    }
+    if (names_json_file(FileName2)) {
+        save_json_document(hWnd);
+        return;
     }
     // The old file stays whole until the new one is complete.
     std::FILE* f = nullptr;

@@ -24,6 +24,12 @@ add_custom_command(OUTPUT ${QBX_MAN_PAGE}
   COMMAND gen_man_page > ${QBX_MAN_PAGE}
   DEPENDS gen_man_page
   COMMENT "Writing the man page quobrix.1")
-add_custom_target(man_page ALL DEPENDS ${QBX_MAN_PAGE})
+# Installed compressed, as man pages are on Debian (-n: no name or time in
+# the header, so the same page gives the same file).
+add_custom_command(OUTPUT ${QBX_MAN_PAGE}.gz
+  COMMAND gzip -9nc ${QBX_MAN_PAGE} > ${QBX_MAN_PAGE}.gz
+  DEPENDS ${QBX_MAN_PAGE}
+  COMMENT "Compressing the man page")
+add_custom_target(man_page ALL DEPENDS ${QBX_MAN_PAGE} ${QBX_MAN_PAGE}.gz)
 include(GNUInstallDirs)
-install(FILES ${QBX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${QBX_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

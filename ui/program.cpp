@@ -1,7 +1,9 @@
 #include "ui/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/result_record.h"
 #include "common/results_log.h"
@@ -22,8 +24,10 @@
 #include "resources/quobrix/menu.h"
 #include "ui/batch_mail.h"
 #include "ui/batch_options.h"
+#include "ui/batch_repeat.h"
 #include "ui/batch_progress.h"
 #include "ui/commands.h"
+#include "ui/compare.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/printing.h"
@@ -57,13 +61,23 @@ int save_out_file(const std::string& path) {
     return 1;
 }
 
-// --json: the run's record, written whole or not at all.
-int save_json_file(const std::string& path) {
-    if (write_result_json(path, result_record)) return 0;
+// --json: the run's record (with --repeat, every run's), written whole or not at all.
+int save_json_file(const std::string& path, const std::vector<ResultRecord>& runs, int asked) {
+    if (asked > 1 ? write_repeat_json(path, runs, asked) : write_result_json(path, result_record)) return 0;
     const char* why = unusable_save_target(path.c_str());
     std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(),
                  why != nullptr ? why : plat::ErrorText(plat::GetLastError()).c_str());
     return 1;
+}
+
+// After the last run's log: the statistics of all runs; the warnings said
+// at the end are those of every run.
+void print_repeat_statistics(const std::vector<ResultRecord>& runs, int asked) {
+    std::vector<nlohmann::json> docs;
+    for (const ResultRecord& r : runs) docs.emplace_back(result_document(r));
+    std::fputs(repeat_statistics_text(repeat_statistics(docs), runs.size(), asked).c_str(), stdout);
+    std::fflush(stdout);
+    result_record.warnings = repeat_warnings(runs);
 }
 
 // --print-pdf and --print: the log's pages through the Print command's own
@@ -135,14 +149,23 @@ int run_batch(const BatchOptions& o) {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
     // Only the run's own lines go to standard output.
     set_log_listener(print_line);
-    if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
-    plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
-    stop_batch_progress();
+    // --repeat: every run's log is printed; the window keeps the last one.
+    const int asked = std::max(o.repeat, 1);
+    std::vector<ResultRecord> runs;
+    for (int k = 0; k < asked; ++k) {
+        if (k > 0) isnew = 0;  // the run before was printed: no one is asked to save it
+        if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
+        plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_NEW, 0);
+        stop_batch_progress();
+        // The run's end step has closed its record (samples and warnings).
+        if (asked > 1) runs.push_back(result_record);
+        if (!run_finished) break;
+    }
     set_log_listener(nullptr);
-    record_run_end();
+    if (asked > 1) print_repeat_statistics(runs, asked);
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
-    if (!o.jsonFile.empty() && save_json_file(o.jsonFile) != 0) status = 1;
+    if (!o.jsonFile.empty() && save_json_file(o.jsonFile, runs, asked) != 0) status = 1;
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -167,6 +190,8 @@ int quobrix_main(int argc, char** argv) {
         std::printf("%s\n", kBatchVersion);
         return 0;
     }
+    // Files read and a table printed: no display, no window.
+    if (!o.compareFiles.empty()) return compare_command(o.compareFiles);
 
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {

@@ -54,6 +54,21 @@ json phase_json(const DiskPhaseRecord& p) {
             {"passes", passes}};
 }
 
+// Text the machine gave, or null where it gave none.
+json text_or_null(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
+json count_or_null(uint64_t n) { return n == 0 ? json(nullptr) : json(n); }
+
+json drive_device_json(const plat::DriveInfo& d) {
+    return {{"device", text_or_null(d.device)},
+            {"disk", text_or_null(d.disk)},
+            {"model", text_or_null(d.model)},
+            {"rotational", d.rotational < 0 ? json(nullptr) : json(d.rotational == 1)},
+            {"file_system", text_or_null(d.fileSystem)},
+            {"mount_options", text_or_null(d.mountOptions)},
+            {"total_bytes", count_or_null(d.totalBytes)},
+            {"block_size", count_or_null(d.blockSize)}};
+}
+
 json disk_json(const ResultRecord& r) {
     json drives = json::array();
     for (const DiskDriveRecord& d : r.drives) {
@@ -63,7 +78,9 @@ json disk_json(const ResultRecord& r) {
                           {"cached", phase_json(d.cached)},
                           {"uncached", phase_json(d.uncached)},
                           {"average_megabytes_per_second", d.complete ? figure(d.average) : json(nullptr)},
-                          {"score", d.complete ? figure(d.score) : json(nullptr)}});
+                          {"score", d.complete ? figure(d.score) : json(nullptr)},
+                          {"device", drive_device_json(d.device)},
+                          {"caching_refused", text_or_null(d.caching_refused)}});
     }
     return drives;
 }
@@ -84,9 +101,12 @@ json video_json(const ResultRecord& r) {
             {"total", figure(r.video_total)}};
 }
 
-// Text the machine gave, or null where it gave none.
-json text_or_null(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
-json count_or_null(uint64_t n) { return n == 0 ? json(nullptr) : json(n); }
+json opengl_json(const plat::DisplayGL& gl) {
+    if (gl.vendor.empty() && gl.renderer.empty() && gl.version.empty()) return nullptr;
+    return {{"vendor", text_or_null(gl.vendor)},
+            {"renderer", text_or_null(gl.renderer)},
+            {"version", text_or_null(gl.version)}};
+}
 
 json system_json(const ResultRecord& r) {
     const plat::SystemInfo& s = r.system;
@@ -102,7 +122,8 @@ json system_json(const ResultRecord& r) {
             {"kernel", text_or_null(s.kernel)},
             {"machine", text_or_null(s.machine)},
             {"distribution", text_or_null(s.distribution)},
-            {"toolkit", text_or_null(r.toolkit)}};
+            {"toolkit", text_or_null(r.toolkit)},
+            {"opengl", opengl_json(r.opengl)}};
 }
 
 json build_json(const BuildInfo& b) {
@@ -115,7 +136,11 @@ json build_json(const BuildInfo& b) {
 json sample_json(const plat::ConditionSample& s) {
     return {{"load_average", s.valid ? json(s.loadAverage) : json(nullptr)},
             {"governor", text_or_null(s.governor)},
-            {"hypervisor", s.hypervisor}};
+            {"hypervisor", s.hypervisor},
+            {"throttle_count", s.throttleCounters ? json(s.throttleEvents) : json(nullptr)},
+            {"on_battery", s.onBattery},
+            {"swap_pages_in", s.swapCounters ? json(s.swapPagesIn) : json(nullptr)},
+            {"swap_pages_out", s.swapCounters ? json(s.swapPagesOut) : json(nullptr)}};
 }
 
 json conditions_json(const ResultRecord& r) {
@@ -132,8 +157,8 @@ bool runs_disk(uint32_t sections) { return sections == 0 || sections == 2; }
 
 }  // namespace
 
-std::string result_json_text(const ResultRecord& r) {
-    json doc = {{"format", "quobrix-result"},
+nlohmann::ordered_json result_document(const ResultRecord& r) {
+    return {{"format", "quobrix-result"},
                 {"version", 1},
                 {"settings",
                  {{"sections", section_name(r.sections)},
@@ -148,6 +173,11 @@ std::string result_json_text(const ResultRecord& r) {
                 {"disk", runs_disk(r.sections) ? disk_json(r) : json(nullptr)},
                 {"video", video_json(r)},
                 {"log", r.log_lines}};
+}
+
+std::string result_json_text(const ResultRecord& r) { return result_json_text(result_document(r)); }
+
+std::string result_json_text(const nlohmann::ordered_json& doc) {
     // The log's 8-bit text may hold bytes that are not UTF-8: replaced, so
     // that dumping never throws.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

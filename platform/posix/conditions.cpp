@@ -1,6 +1,7 @@
 #include "plat/conditions.h"
 #include "small_files.h"
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -57,6 +58,88 @@ bool has_hypervisor_flag(const std::string& cpuinfo) {
     return false;
 }
 
+// Entries of a directory whose names pass `keep`, in no particular order;
+// none when it cannot be read.
+template <typename Keep>
+std::vector<std::string> entries(const std::string& dir, Keep keep) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    // Stepped with an error code: the range-for's increment could throw.
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (keep(name)) out.push_back(name);
+    }
+    return out;
+}
+
+bool is_cpu_dir(const std::string& name) {
+    return name.size() > 3 && name.compare(0, 3, "cpu") == 0 &&
+           name.find_first_not_of("0123456789", 3) == std::string::npos;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool read_count(const std::string& path, uint64_t* v) {
+    std::istringstream in(ReadSmallFile(path));
+    return static_cast<bool>(in >> *v);
+}
+
+// core_throttle_count and package_throttle_count of every processor (the
+// power-limit counters beside them are not thermal).
+void read_throttling(const std::string& cpuDir, ConditionSample* s) {
+    for (const std::string& cpu : entries(cpuDir, is_cpu_dir)) {
+        const std::string dir = cpuDir + "/" + cpu + "/thermal_throttle";
+        for (const std::string& name :
+             entries(dir, [](const std::string& n) { return ends_with(n, "_throttle_count"); })) {
+            uint64_t v = 0;
+            if (!read_count(dir + "/" + name, &v)) continue;
+            s->throttleCounters = true;
+            s->throttleEvents += v;
+        }
+    }
+}
+
+std::string first_word(const std::string& path) {
+    std::istringstream in(ReadSmallFile(path));
+    std::string w;
+    in >> w;
+    return w;
+}
+
+bool read_on_battery(const std::string& supplyDir) {
+    bool external = false, discharging = false;
+    for (const std::string& name : entries(supplyDir, [](const std::string&) { return true; })) {
+        const std::string dir = supplyDir + "/" + name + "/";
+        const std::string type = first_word(dir + "type");
+        if (type == "Battery") {
+            if (first_word(dir + "scope") == "Device") continue;
+            if (first_word(dir + "status") == "Discharging") discharging = true;
+        } else if (!type.empty() && first_word(dir + "online") == "1") {
+            external = true;  // Mains, USB and its kinds, Wireless
+        }
+    }
+    return discharging && !external;
+}
+
+void read_swapping(const std::string& vmstat, ConditionSample* s) {
+    std::istringstream in(vmstat);
+    std::string key;
+    uint64_t v = 0;
+    int found = 0;
+    while (in >> key >> v) {
+        if (key == "pswpin") {
+            s->swapPagesIn = v;
+            ++found;
+        } else if (key == "pswpout") {
+            s->swapPagesOut = v;
+            ++found;
+        }
+    }
+    s->swapCounters = found == 2;
+}
+
 }  // namespace
 
 ConditionSample SampleConditions(const std::string& rootIn) {
@@ -69,6 +152,9 @@ ConditionSample SampleConditions(const std::string& rootIn) {
     std::istringstream gov(ReadSmallFile(root + "/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor"));
     gov >> s.governor;
     s.hypervisor = has_hypervisor_flag(ReadSmallFile(root + "/proc/cpuinfo"));
+    read_throttling(root + "/sys/devices/system/cpu", &s);
+    s.onBattery = read_on_battery(root + "/sys/class/power_supply");
+    read_swapping(ReadSmallFile(root + "/proc/vmstat"), &s);
     return s;
 }
 

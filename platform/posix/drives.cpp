@@ -75,8 +75,9 @@ bool ParseMountInfoLine(const std::string& line, MountRecord* out) {
     while (in >> field && field != "-") {
     }
     if (field != "-") return false;
-    std::string fsType, source;
+    std::string fsType, source, superOptions;
     if (!(in >> fsType >> source)) return false;
+    in >> superOptions;
     unsigned major = 0, minor = 0;
     char colon = 0;
     std::istringstream dn(devno);
@@ -87,6 +88,8 @@ bool ParseMountInfoLine(const std::string& line, MountRecord* out) {
     out->mountPoint = Unescape(mountPoint);
     out->fsType = fsType;
     out->source = Unescape(source);
+    out->options = options;
+    out->superOptions = superOptions;
     return true;
 }
 

@@ -54,6 +54,13 @@ for mode in short long; do
   grep -v '^warning: ' "$work/err" | grep -qv 'This plugin does not support' && fail "$mode: unexpected messages"
   ls "$mnt" | grep -q '^tem' && fail "a test file was left on the drive"
   check_json "$mode"
+  # What holds the drive: an ext4 image on a loop device, whose caching went off.
+  /usr/bin/python3 -c 'import json, sys
+drive = json.load(open(sys.argv[1]))["disk"][0]
+d = drive["device"]
+sys.exit(not (d["file_system"] == "ext4" and d["device"].startswith("loop") and d["disk"] and
+              d["mount_options"].split(",")[0] == "rw" and drive["caching_refused"] is None))' "$work/r.json" ||
+    fail "$mode: the drive's device in the document"
 done
 
 # A drive that takes no file: its message, the error line, and the run goes on.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result_record.h"
+#include "common/run_warnings.h"
 #include "disk_fixture.h"
 #include "plat/files.h"
 #include "scratch_fs.h"
@@ -106,6 +108,30 @@ TEST_F(DiskTest, FailuresThatEndTheDiskTest) {
         EXPECT_EQ(hWndBar, nullptr);
         EXPECT_TRUE(disk.TempFiles().empty());
     }
+}
+
+// The drive whose caching stays on: the record keeps why, beside what holds
+// the drive, and the run's warnings say what it cost.
+TEST_F(DiskTest, CachingThatStaysOnIsRecordedAndWarnedOf) {
+    ScratchFs disk("journal-record", 8192, "", "data=journal");
+    SKIP_UNLESS_MOUNTED(disk);
+    ChooseOnly({disk.dir()});
+    EXPECT_EQ(DoDiskTest(3), -1);
+    qbxtest::TakeMessageBoxes();
+    ASSERT_FALSE(result_record.drives.empty());
+    const DiskDriveRecord& d = result_record.drives.back();
+    EXPECT_EQ(d.drive, disk.dir());
+    EXPECT_EQ(d.caching_refused, "the file system refuses direct I/O (Operation not supported)");
+    EXPECT_TRUE(d.cached.measured);
+    EXPECT_FALSE(d.uncached.measured);
+    EXPECT_EQ(d.device.fileSystem, "ext4");
+    EXPECT_NE(d.device.mountOptions.find("data=journal"), std::string::npos) << d.device.mountOptions;
+    EXPECT_EQ(d.device.device.rfind("loop", 0), 0u) << d.device.device;
+    EXPECT_GT(d.device.totalBytes, 4096u * 1024);  // the 8 MiB image less its journal and tables
+    EXPECT_LE(d.device.totalBytes, 8192u * 1024);
+    EXPECT_EQ(device_warnings({}, {}, "", {d}),
+              (std::vector<std::string>{"Caching could not be switched off for drive " + disk.dir() +
+                                        ": it has no uncached rate and no score"}));
 }
 
 TEST_F(DiskTest, APassThatFailsStopsThePhaseAndLeavesTheFileAlone) {

@@ -33,6 +33,10 @@ done <<'TABLE'
 --batch --out a --tests cpu --out b|2|quobrix: --out given twice|yes
 --batch --json a --json b|2|quobrix: --json given twice|yes
 --batch --open /dev/null --json x.json|2|quobrix: --open runs no tests: drop the test options|yes
+--compare a.bmf|2|quobrix: --compare needs two files or more|yes
+--compare a.bmf b.bmf --tests cpu|2|quobrix: --compare runs no tests: drop the test options|yes
+--batch --repeat 0|2|quobrix: --repeat 0: a number of runs from 1 to 100|yes
+--compare /nonexistent/a.bmf /nonexistent/b.bmf|2|quobrix: --compare /nonexistent/a.bmf: No such file or directory|no
 --batch --json /|2|quobrix: --json /: not a regular file|no
 --batch --json /nonexistent-dir/r.json|2|quobrix: --json /nonexistent-dir/r.json: no such directory|no
 --batch --tests disk --drive /nonexistent/qbx-drive|2|quobrix: --drive /nonexistent/qbx-drive: No such file or directory|no

@@ -150,6 +150,71 @@ def video_checks(video, lines):
         trunc_near(int(total[0].group(1)), video["total"], "video total")
 
 
+def run_figures(run):
+    """Each statistic's figure in one run, found by its own route: (section, test) -> value."""
+    f = {}
+    if run["cpu"] is not None:
+        for t in run["cpu"]["tests"]:
+            f[("cpu", t["name"])] = t["rate"]
+        if run["cpu"]["marks"] is not None:
+            for key, name in (("overall", "overall mark"), ("integer", "integer mark"), ("fpu", "FPU mark")):
+                f[("cpu", name)] = run["cpu"]["marks"][key]
+    for d in run["disk"] or []:
+        f[("disk", f"drive {d['drive']} cached")] = d["cached"]["megabytes_per_second"]
+        f[("disk", f"drive {d['drive']} uncached")] = d["uncached"]["megabytes_per_second"]
+        f[("disk", f"drive {d['drive']} total")] = d["average_megabytes_per_second"]
+    if run["video"] is not None:
+        for t in run["video"]["tests"]:
+            f[("video", t["name"])] = t["rate"]
+        f[("video", "total")] = run["video"]["total"]
+    return f
+
+
+def repeat_checks(doc, lines):
+    """--repeat: every run's log in turn, then the statistics; each run's
+    figures against its own log; the statistics recomputed from the runs."""
+    rep = doc["repeat"]
+    runs = rep["runs"]
+    check(len(runs) == rep["count"] or not runs[-1]["finished"], f"{len(runs)} runs of {rep['count']}")
+    logs = [l for r in runs for l in r["log"]]
+    check(lines[:len(logs)] == logs, "standard output starts with every run's log in turn")
+    check(doc["log"] == runs[-1]["log"], "the document's log is the last run's")
+    for key in ("cpu", "disk", "video", "finished"):
+        check(doc[key] == runs[-1][key], f"the document's {key} is the last run's")
+    for k, run in enumerate(runs):
+        sub = dict(doc, **run)
+        if run["cpu"] is not None:
+            cpu_checks(run["cpu"], run["log"], sub)
+        if run["disk"] is not None:
+            disk_checks(run["disk"], run["log"])
+        if run["video"] is not None:
+            video_checks(run["video"], run["log"])
+    figures = [run_figures(r) for r in runs]
+    block = lines[len(logs):]
+    check(len(rep["statistics"]) > 0, "statistics")
+    for s in rep["statistics"]:
+        key = (s["section"], s["test"])
+        values = [f.get(key) for f in figures]
+        check(s["values"] == values, f"{key}: values {s['values']}, the runs hold {values}")
+        have = [v for v in values if v is not None]
+        check(s["runs"] == len(have), f"{key}: {s['runs']} runs")
+        if not have:
+            continue
+        mean = sum(have) / len(have)
+        check(math.isclose(s["mean"], mean, rel_tol=1e-12), f"{key}: mean {s['mean']}, {mean}")
+        if len(have) < 2:
+            check(s["stdev"] is None and s["cv_percent"] is None, f"{key}: a spread of one run")
+            continue
+        sd = math.sqrt(sum((v - mean) ** 2 for v in have) / (len(have) - 1))
+        check(math.isclose(s["stdev"], sd, rel_tol=1e-9, abs_tol=1e-12), f"{key}: sd {s['stdev']}, {sd}")
+        cv = sd / abs(mean) * 100 if mean else None
+        check(cv is None and s["cv_percent"] is None or math.isclose(s["cv_percent"], cv, rel_tol=1e-9, abs_tol=1e-12),
+              f"{key}: CV {s['cv_percent']}, {cv}")
+        shown = [l for l in block if l.startswith("  " + s["test"] + " ")]
+        check(len(shown) == 1 and (cv is None or shown[0].endswith(f"{cv:.2f}%")),
+              f"{key}: the printed line {shown}")
+
+
 def main():
     schema_path, doc_path, log_path = sys.argv[1:4]
     with open(schema_path) as f:
@@ -159,18 +224,23 @@ def main():
     jsonschema.validate(doc, schema, cls=jsonschema.Draft7Validator)
     with open(log_path, encoding="utf-8", errors="surrogateescape") as f:
         lines = f.read().split("\n")[:-1]
-    check(doc["log"] == lines, "the document's log is the run's log, line for line")
+    if "repeat" in doc:
+        repeat_checks(doc, lines)
+    else:
+        check(doc["log"] == lines, "the document's log is the run's log, line for line")
     if len(sys.argv) > 4:
         with open(sys.argv[4], encoding="utf-8", errors="replace") as f:
             said = [l[len("warning: "):] for l in f.read().split("\n") if l.startswith("warning: ")]
         check(said == doc["warnings"], f"warnings on standard error {said}, in the document {doc['warnings']}")
     for w in doc["warnings"]:
         print("warning:", w)
-    if doc["cpu"] is not None:
+    if "repeat" in doc:
+        pass  # each run is checked against its own log
+    elif doc["cpu"] is not None:
         cpu_checks(doc["cpu"], lines, doc)
-    if doc["disk"] is not None:
+    if "repeat" not in doc and doc["disk"] is not None:
         disk_checks(doc["disk"], lines)
-    if doc["video"] is not None:
+    if "repeat" not in doc and doc["video"] is not None:
         video_checks(doc["video"], lines)
     if errors:
         print("\n".join("FAIL: " + e for e in errors))

@@ -16,6 +16,7 @@
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"
 #include "scripted_server.h"
+#include "support/dialog_places.h"
 #include "support/msgbox_recorder.h"
 #include "ui/mail_dialog.h"
 #include "ui/preferences.h"
@@ -53,30 +54,12 @@ TEST_F(MailDialog, BuiltFromItsResourceInDialogUnits) {
     plat::Dialog* d = open();
     ASSERT_TRUE(plat::IsDialog(d));
     EXPECT_EQ(plat::GetDialogCaption(d), "Mail File");
-    plat::Size base = plat::GetDialogBaseUnits(d);
-    struct Place {
-        int id, x, y, cx, cy;
-        const char* text;
-    } places[] = {
+    qbxtest::ExpectDialogPlaces(d, {
         {IDC_MAIL_FROM, 33, 7, 152, 12, nullptr}, {IDC_MAIL_TO, 33, 27, 152, 12, nullptr},
         {IDC_MAIL_CC, 33, 47, 152, 12, nullptr},  {IDC_MAIL_SUBJECT, 33, 67, 152, 12, nullptr},
         {IDC_MAIL_TEXT, 5, 87, 244, 105, nullptr}, {IDC_OK, 199, 5, 50, 14, "OK"},
         {IDC_CANCEL, 199, 24, 50, 14, "Cancel"},  {IDC_HELP, 199, 43, 50, 14, "Help"},
-    };
-    plat::Size client = plat::GetDialogClientSize(d);
-    for (const Place& p : places) {
-        SCOPED_TRACE(p.id);
-        plat::Rect r = plat::GetDlgItemRect(d, p.id);
-        EXPECT_NEAR(r.left, p.x * base.cx / 4.0, 0.5);
-        EXPECT_NEAR(r.top, p.y * base.cy / 8.0, 0.5);
-        EXPECT_NEAR(r.width(), p.cx * base.cx / 4.0, 0.5);
-        EXPECT_NEAR(r.height(), p.cy * base.cy / 8.0, 0.5);
-        EXPECT_LE(r.right, client.cx);
-        EXPECT_LE(r.bottom, client.cy);
-        if (p.text != nullptr) {
-            EXPECT_EQ(plat::GetDlgItemText(d, p.id, 100), p.text);
-        }
-    }
+    });
 }
 
 TEST_F(MailDialog, OpensWithThePaintedLogTheStoredSenderAndAnEmptyCc) {

@@ -78,3 +78,40 @@ TEST(BatchOptions, ContradictionsAndSetsNoRunHas) {
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }
+
+// --compare takes the files up to the next option and runs nothing;
+// --repeat takes a plain number of runs.
+TEST(BatchOptions, CompareAndRepeat) {
+    BatchOptions o = parse({"--compare", "a.json", "b.bmf", "-c.bmf"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.compareFiles, (std::vector<std::string>{"a.json", "b.bmf", "-c.bmf"})) << "needs no --batch";
+    EXPECT_EQ(parse({"--batch", "--compare", "a", "b"}).compareFiles.size(), 2u);
+    EXPECT_EQ(parse({"--batch", "--tests", "disk", "--repeat", "100"}).repeat, 100);
+    EXPECT_EQ(parse({"--batch", "--repeat", "1"}).repeat, 1);
+    EXPECT_EQ(parse({"--batch"}).repeat, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } const cases[] = {
+        {{"--compare"}, "--compare needs two files or more"},
+        {{"--compare", "a"}, "--compare needs two files or more"},
+        {{"--compare", "a", "--batch", "b"}, "--compare needs two files or more"},
+        {{"--compare", "a", "b", "--compare", "c", "d"}, "--compare given twice"},
+        {{"--compare", "a", "b", "--tests", "cpu"}, "--compare runs no tests: drop the test options"},
+        {{"--compare", "a", "b", "--repeat", "2"}, "--compare runs no tests: drop the test options"},
+        {{"--compare", "a", "b", "--out", "c"}, "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail"},
+        {{"--batch", "--open", "r.bmf", "--compare", "a", "b"},
+         "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail"},
+        {{"--repeat", "2"}, "options need --batch"},
+        {{"--batch", "--open", "r.bmf", "--repeat", "2"}, "--open runs no tests: drop the test options"},
+        {{"--batch", "--repeat", "0"}, "--repeat 0: a number of runs from 1 to 100"},
+        {{"--batch", "--repeat", "101"}, "--repeat 101: a number of runs from 1 to 100"},
+        {{"--batch", "--repeat", "99999999999"}, "--repeat 99999999999: a number of runs from 1 to 100"},
+        {{"--batch", "--repeat", "3x"}, "--repeat 3x: a number of runs from 1 to 100"},
+        {{"--batch", "--repeat", "+3"}, "--repeat +3: a number of runs from 1 to 100"},
+        {{"--batch", "--repeat", ""}, "--repeat : a number of runs from 1 to 100"},
+        {{"--batch", "--repeat", "2", "--repeat", "2"}, "--repeat given twice"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[1];
+}

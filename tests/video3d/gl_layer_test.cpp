@@ -5,8 +5,10 @@
 #include <GL/gl.h>
 
 #include <cerrno>
+#include <string>
 
 #include "gl_fixture.h"
+#include "plat/display.h"
 #include "plat/draw.h"
 #include "plat/error.h"
 #include "plat/testing.h"
@@ -129,6 +131,30 @@ TEST_F(GLLayer, AContextDrawsOnTheWindowAndFollowsItsSize) {
         for (const plat::Color& c : p.pixels) other += !(c == s.shown);
         EXPECT_EQ(other, 0);
     }
+}
+
+// What the result record names as the display's OpenGL is what a context
+// on a window of the 3-D test's kind reports.
+TEST_F(GLLayer, TheDisplaysOpenGLIsTheWindowsOwn) {
+    std::string vendor, renderer, version;
+    on_thread([&] {
+        plat::DrawContext* dc = plat::GetDC(window_);
+        ASSERT_TRUE(plat::SetPixelFormat(dc, plat::ChoosePixelFormat(dc, want()), want()));
+        plat::GLContext* rc = plat::CreateGLContext(dc);
+        ASSERT_NE(rc, nullptr);
+        ASSERT_TRUE(plat::MakeGLCurrent(dc, rc));
+        vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        EXPECT_TRUE(plat::MakeGLCurrent(nullptr, nullptr));
+        EXPECT_TRUE(plat::DeleteGLContext(rc));
+        plat::ReleaseDC(window_, dc);
+    });
+    const plat::DisplayGL gl = plat::DisplayOpenGL();
+    EXPECT_EQ(gl.vendor, vendor);
+    EXPECT_EQ(gl.renderer, renderer);
+    EXPECT_EQ(gl.version, version);
+    EXPECT_FALSE(gl.renderer.empty());
 }
 
 TEST_F(GLLayer, AGoneWindowFailsCleanly) {

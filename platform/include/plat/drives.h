@@ -30,6 +30,8 @@ struct MountRecord {
     std::string mountPoint;
     std::string fsType;
     std::string source;
+    std::string options;       // the mount's own ("rw,relatime")
+    std::string superOptions;  // the file system's ("rw,errors=remount-ro")
 };
 bool ParseMountInfoLine(const std::string& line, MountRecord* out);
 

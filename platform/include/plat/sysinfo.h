@@ -36,6 +36,23 @@ struct SystemInfo {
 // Gathered from <root>/proc, <root>/sys and <root>/etc/os-release (root
 // "/" for this machine; tests point it at a fixture tree) and uname.
 SystemInfo GatherSystemInfo(const std::string& root = "/");
+// What holds a drive's file system: the disk under it, how it is mounted.
+// Every field that could not be read stays empty, 0 or -1.
+struct DriveInfo {
+    std::string device;        // the block device mounted there ("sda1", "dm-0", "loop3")
+    std::string disk;          // the whole disk beneath partitions, device-mapper,
+                               // RAID and loop devices ("sda", "nvme0n1")
+    std::string model;         // the disk's model, as its device reports it
+    int rotational = -1;       // 1 a spinning disk, 0 not, -1 unknown
+    std::string fileSystem;    // "ext4"
+    std::string mountOptions;  // the mount's options, then the file system's ("rw,relatime,errors=remount-ro")
+    uint64_t totalBytes = 0;   // the file system's size
+    uint32_t blockSize = 0;    // its fundamental block size
+};
+// For the file system mounted at `mountPoint` (the topmost one mounted
+// there), from <root>/proc/self/mountinfo, the block devices in <root>/sys
+// and statvfs of <root><mountPoint>.
+DriveInfo GatherDriveInfo(const std::string& mountPoint, const std::string& root = "/");
 // The version of the window toolkit the program runs with.
 std::string ToolkitVersion();
 

@@ -14,6 +14,7 @@
 #include "plat/testing.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"
+#include "support/dialog_places.h"
 #include "support/msgbox_recorder.h"
 #include "ui/frame.h"
 #include "ui/preferences.h"
@@ -66,36 +67,13 @@ TEST_F(Preferences, BuiltFromItsResourceInDialogUnitsOfItsFont) {
     EXPECT_LE(base.cx, 9);
     EXPECT_GE(base.cy, 9);
     EXPECT_LE(base.cy, 16);
-    struct Place {
-        int id, x, y, cx, cy;
-        const char* text;
-    };
-    const Place places[] = {
+    qbxtest::ExpectDialogPlaces(d, {
         {IDC_PREF_SERVER, 71, 25, 167, 11, nullptr}, {IDC_PREF_SENDER, 71, 44, 167, 11, nullptr},
         {IDC_PREF_MULTI_YES, 148, 66, 30, 12, "Yes"}, {IDC_PREF_MULTI_NO, 102, 66, 30, 12, "No"},
         {IDC_PREF_LONG_YES, 148, 82, 30, 12, "Yes"},  {IDC_PREF_LONG_NO, 102, 82, 30, 12, "No"},
         {IDC_OK, 11, 122, 50, 14, "OK"},               {IDC_CANCEL, 84, 122, 50, 14, "Cancel"},
         {IDC_HELP, 157, 122, 50, 14, "Help"},
-    };
-    for (const Place& p : places) {
-        SCOPED_TRACE(p.id);
-        plat::Rect r = plat::GetDlgItemRect(d, p.id);
-        // Rounded to the nearest pixel, as the dialog units are converted.
-        EXPECT_NEAR(r.left, p.x * base.cx / 4.0, 0.5);
-        EXPECT_NEAR(r.top, p.y * base.cy / 8.0, 0.5);
-        EXPECT_NEAR(r.width(), p.cx * base.cx / 4.0, 0.5);
-        EXPECT_NEAR(r.height(), p.cy * base.cy / 8.0, 0.5);
-        if (p.text != nullptr) {
-            EXPECT_EQ(plat::GetDlgItemText(d, p.id, 100), p.text);
-        }
-    }
-    // Every control lies inside the dialog.
-    plat::Size client = plat::GetDialogClientSize(d);
-    for (const Place& p : places) {
-        plat::Rect r = plat::GetDlgItemRect(d, p.id);
-        EXPECT_LE(r.right, client.cx) << p.id;
-        EXPECT_LE(r.bottom, client.cy) << p.id;
-    }
+    });
 }
 
 TEST_F(Preferences, OpensShowingTheStoredSettings) {

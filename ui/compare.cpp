@@ -1,0 +1,189 @@
+#include "ui/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ui/result_source.h"
+
+using nlohmann::json;
+
+namespace {
+
+// A member, or null where there is none (a document need not hold every field).
+const json& member(const json& object, const char* key) {
+    static const json none;
+    return object.is_object() && object.contains(key) ? object[key] : none;
+}
+
+std::optional<double> number(const json& object, const char* key) {
+    if (!object.is_object() || !object.contains(key) || !object[key].is_number()) return std::nullopt;
+    return object[key].get<double>();
+}
+
+std::string text(const json& object, const char* key) {
+    return object.is_object() && object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : "";
+}
+
+struct DocRow {
+    std::string section, test;
+    CompareFigures figures;
+    bool derived = false;  // made here from other rows, not held by the document
+    // Where it goes among the rows of all documents: the section's rank,
+    // then the place in it (the CPU and video tests by index; the disk
+    // rows, whose drives differ, in the order they come).
+    int rank = 0;
+    double place = 0;
+};
+
+std::optional<double> mean2(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b) return std::nullopt;
+    return (*a + *b) / 2;
+}
+
+std::vector<DocRow> rows_of(const json& doc) {
+    std::vector<DocRow> rows;
+    const json& cpu = member(doc, "cpu");
+    if (cpu.is_object()) {
+        std::optional<CompareFigures> numeric, string;
+        for (const json& t : member(cpu, "tests")) {
+            CompareFigures f{number(t, "rate"), number(t, "score")};
+            const std::string name = text(t, "name");
+            // The mean of the sorts goes between them and the next test.
+            const double place = name == kSortsMeanName ? 1.5 : number(t, "index").value_or(11);
+            rows.push_back({"CPU", name, f, false, 0, place});
+            if (name == "numeric sort") numeric = f;
+            if (name == "string sort") string = f;
+        }
+        // A result file shows only the mean of the two sorts: a document that
+        // holds both gives that mean too, to be set beside it.
+        if (numeric && string)
+            rows.push_back({"CPU", kSortsMeanName,
+                            {mean2(numeric->rate, string->rate), mean2(numeric->score, string->score)}, true, 0,
+                            1.5});
+        const json& marks = member(cpu, "marks");
+        double place = 20;
+        for (auto [key, name] : {std::pair{"overall", "overall mark"}, {"integer", "integer mark"}, {"fpu", "FPU mark"}})
+            if (marks.is_object()) rows.push_back({"CPU", name, {std::nullopt, number(marks, key)}, false, 0, place++});
+    }
+    const json& disk = member(doc, "disk");
+    if (disk.is_array()) {
+        for (const json& d : disk) {
+            const std::string drive = "drive " + text(d, "drive");
+            for (const char* phase : {"cached", "uncached"})
+                rows.push_back({"Disk", drive + " " + phase,
+                                {number(member(d, phase), "megabytes_per_second"), std::nullopt}, false, 1, 0});
+            rows.push_back({"Disk", drive + " total",
+                            {number(d, "average_megabytes_per_second"), number(d, "score")}, false, 1, 0});
+        }
+    }
+    const json& video = member(doc, "video");
+    if (video.is_object()) {
+        double place = 0;
+        for (const json& t : member(video, "tests"))
+            rows.push_back({"Video", text(t, "name"), {number(t, "rate"), number(t, "score")}, false, 2, place++});
+        rows.push_back({"Video", "total", {std::nullopt, number(video, "total")}, false, 2, 6});
+    }
+    return rows;
+}
+
+std::string pad_left(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+std::string figure_text(std::optional<double> v) {
+    if (!v || !std::isfinite(*v)) return "-";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, std::fabs(*v) >= 1e5 ? "%.0f" : "%.6g", *v);
+    return buf;
+}
+
+std::vector<CompareRow> compare_rows(const std::vector<json>& docs) {
+    std::vector<CompareRow> rows;
+    std::vector<std::pair<int, double>> places;  // of each row
+    std::vector<std::vector<DocRow>> each;
+    for (const json& doc : docs) each.push_back(rows_of(doc));
+    // A row that some document holds of its own; one only derived shows
+    // beside a document that holds it.
+    for (const std::vector<DocRow>& list : each) {
+        for (const DocRow& r : list) {
+            const auto same = [&](const CompareRow& c) { return c.section == r.section && c.test == r.test; };
+            if (r.derived || std::any_of(rows.begin(), rows.end(), same)) continue;
+            // Before the first row that goes after it; rows of one place in the order they come.
+            const std::pair<int, double> place{r.rank, r.place};
+            const size_t at = static_cast<size_t>(std::upper_bound(places.begin(), places.end(), place) - places.begin());
+            places.insert(places.begin() + static_cast<std::ptrdiff_t>(at), place);
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at),
+                        CompareRow{r.section, r.test, std::vector<CompareFigures>(docs.size())});
+        }
+    }
+    for (CompareRow& row : rows) {
+        for (size_t k = 0; k < docs.size(); ++k) {
+            for (const DocRow& r : each[k])
+                if (r.section == row.section && r.test == row.test) row.figures[k] = r.figures;
+        }
+    }
+    return rows;
+}
+
+std::string change_text(std::optional<double> base, std::optional<double> value) {
+    if (!base || !value || *base == 0 || !std::isfinite(*base) || !std::isfinite(*value)) return "-";
+    double percent = (*value - *base) / *base * 100;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%+.1f%%", percent);
+    // Changes that round to nothing are no change either way.
+    return std::string(buf) == "+0.0%" || std::string(buf) == "-0.0%" ? "0.0%" : buf;
+}
+
+std::string compare_table(const std::vector<json>& docs, const std::vector<std::string>& names) {
+    const std::vector<CompareRow> rows = compare_rows(docs);
+    std::string out = "Changes against [1], in per cent:\n";
+    for (size_t k = 0; k < names.size(); ++k) out += "  [" + std::to_string(k + 1) + "] " + names[k] + "\n";
+    size_t label = 24;
+    for (const CompareRow& r : rows) label = std::max(label, r.test.size() + 2);
+    const size_t figure = 12, change = 9;
+
+    std::string head(label, ' ');
+    for (size_t k = 0; k < docs.size(); ++k) {
+        const std::string n = "[" + std::to_string(k + 1) + "]";
+        head += pad_left("rate " + n, figure);
+        if (k > 0) head += pad_left("change", change);
+        head += pad_left("score " + n, figure);
+        if (k > 0) head += pad_left("change", change);
+    }
+    std::string section;
+    for (const CompareRow& r : rows) {
+        if (r.section != section) {
+            section = r.section;
+            out += "\n" + section + std::string(label - section.size(), ' ') + head.substr(label) + "\n";
+        }
+        std::string line = "  " + r.test + std::string(label - 2 - r.test.size(), ' ');
+        const CompareFigures& base = r.figures[0];
+        for (size_t k = 0; k < r.figures.size(); ++k) {
+            const CompareFigures& f = r.figures[k];
+            line += pad_left(figure_text(f.rate), figure);
+            if (k > 0) line += pad_left(change_text(base.rate, f.rate), change);
+            line += pad_left(figure_text(f.score), figure);
+            if (k > 0) line += pad_left(change_text(base.score, f.score), change);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+int compare_command(const std::vector<std::string>& files) {
+    std::vector<json> docs;
+    for (const std::string& file : files) {
+        std::string error;
+        std::optional<json> doc = read_result_document(file, &error);
+        if (!doc) {
+            std::fprintf(stderr, "quobrix: --compare %s: %s\n", file.c_str(), error.c_str());
+            return 2;
+        }
+        docs.push_back(std::move(*doc));
+    }
+    std::fputs(compare_table(docs, files).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

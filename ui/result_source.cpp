@@ -1,0 +1,368 @@
+#include "ui/result_source.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "common/memory.h"
+#include "common/result_record.h"
+#include "core/test_table.h"
+#include "plat/error.h"
+#include "plat/file_replace.h"
+#include "ui/result_file.h"
+#include "ui/result_text.h"
+
+using nlohmann::json;
+
+const char* const kSortsMeanName = "numeric and string sort (mean)";
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+size_t digits(std::string_view t, size_t at) {
+    size_t n = at;
+    while (n < t.size() && is_digit(t[n])) ++n;
+    return n - at;
+}
+
+// How printf spells a value that is no number.
+size_t non_number_length(std::string_view t) {
+    for (const char* word : {"-inf", "inf", "-nan", "nan"})
+        if (t.substr(0, std::strlen(word)) == word) return std::strlen(word);
+    return 0;
+}
+
+// The length of the number of conversion `conv` at the start of t, or 0.
+size_t number_length(std::string_view t, char conv) {
+    size_t n = t.size() > 0 && t[0] == '-' ? 1 : 0;
+    size_t whole = digits(t, n);
+    if (whole == 0) return 0;
+    n += whole;
+    if (conv == 'd') return n;
+    if (n < t.size() && t[n] == '.') {
+        size_t fraction = digits(t, n + 1);
+        if (fraction == 0) return 0;
+        n += 1 + fraction;
+    }
+    if (conv == 'g' && n < t.size() && t[n] == 'e') {
+        size_t sign = n + 1 < t.size() && (t[n + 1] == '+' || t[n + 1] == '-') ? 1 : 0;
+        size_t exponent = digits(t, n + 1 + sign);
+        if (exponent == 0) return 0;
+        n += 1 + sign + exponent;
+    }
+    return n;
+}
+
+bool match_from(const char* f, std::string_view t, std::vector<std::optional<double>>* numbers,
+                std::vector<std::string>* texts) {
+    while (*f != '\0') {
+        if (*f != '%' || f[1] == '%') {
+            if (t.empty() || t[0] != *f) return false;
+            f += *f == '%' ? 2 : 1;
+            t.remove_prefix(1);
+            continue;
+        }
+        ++f;
+        while (*f == '.' || *f == 'l' || is_digit(*f)) ++f;  // precision and length
+        const char conv = *f++;
+        if (conv == 's') {
+            // Any text, the shortest first: the rest of the format decides.
+            for (size_t n = 0; n <= t.size(); ++n) {
+                texts->emplace_back(t.substr(0, n));
+                const size_t had = numbers->size(), hadTexts = texts->size();
+                if (match_from(f, t.substr(n), numbers, texts)) return true;
+                numbers->resize(had);
+                texts->resize(hadTexts - 1);
+            }
+            return false;
+        }
+        if (conv != 'd' && conv != 'f' && conv != 'g') return false;
+        if (size_t n = non_number_length(t)) {
+            if (conv == 'd') return false;
+            numbers->push_back(std::nullopt);
+            t.remove_prefix(n);
+            continue;
+        }
+        const size_t n = number_length(t, conv);
+        if (n == 0) return false;
+        double v = 0.0;
+        if (std::from_chars(t.data(), t.data() + n, v).ec != std::errc()) return false;
+        numbers->push_back(v);
+        t.remove_prefix(n);
+    }
+    return t.empty();
+}
+
+json figure(std::optional<double> v) { return v ? json(*v) : json(nullptr); }
+
+// The lines the program writes besides the CPU tests', with the formats
+// core/result_lines.cpp and disk/ write them with.
+const char* const kBanner = "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)";
+const char* const kModes[4] = {"Single Threaded Short Test On:", "Single Threaded Long Test On:",
+                               "Multi-Threaded Short Test On:", "Multi-Threaded Long Test On:"};
+const char* const kOverall = "OVERALL SCORE: %d QbxMarks  IntegerMark:  %d  FPUMark:  %d";
+const char* const kDiskShort = "Performing Short Disk Test.";
+const char* const kDiskLong = "Performing Long Disk Test.";
+const char* const kCached = "Cached I/O performance is: %.3g Megabytes/sec for drive %s";
+const char* const kUncached = "Uncached I/O performance is: %.2g Megabytes/sec for drive %s";
+const char* const kDiskAverage = "Total Disk I/O performance for drive %s is: %.3g Megabytes/sec.";
+const char* const kDiskScore = "Total Disk Score:  %ld DiskMarks";
+const char* const kVideoHeading = "Performing Video Test ... ";
+const char* const kVideoLines[6] = {
+    "1.) Figure Drawing Test:  %ld figures drawn per second; Score:  %ld",
+    "2.) Font Scrolling Test:  %.1f screens drawn per second; Score:  %ld",
+    "3.) Line/Arc Drawing Test:  %ld lines drawn per second; Score:  %ld",
+    "4.) BMP Drawing Test:  %.1f BMPs drawn per second; Score:  %ld",
+    "5.) Window Invocation Test:  %.1f windows drawn per second; Score:  %ld",
+    "6.) 3-D Rendering Test:  %.1f 3-D renders per second; Score:  %ld",
+};
+const char* const kThreeDNotMeasured = "6.) 3-D Rendering Test:  not measured, no OpenGL on this display; Score:  %ld";
+const char* const kVideoTotals[2] = {"Total Video Score:  %ld VideoMarks", "Total Video Score:  %ld"};
+
+// The document being built from a result file's lines.
+struct LinesReader {
+    bool known = false;  // a line the program writes was seen
+    bool cpu = false, disk = false, video = false;
+    std::optional<bool> multi, longTest;
+    json cpuTests = json::array();
+    json marks = nullptr;
+    json drives = json::array();
+    std::optional<int> loops;
+    json videoTests = json::array();
+    json videoTotal = nullptr;
+
+    std::vector<std::optional<double>> numbers;
+    std::vector<std::string> texts;
+
+    bool match(const char* format, const std::string& line) {
+        numbers.clear();
+        texts.clear();
+        return match_result_line(format, line, &numbers, &texts);
+    }
+
+    bool cpu_line(const std::string& line) {
+        for (int i = 0; i < kNumTests; ++i) {
+            const cpu_test& t = cpu_tests[i];
+            if (t.line == nullptr || !match(t.line, line) || numbers[0] != i) continue;
+            const std::optional<double> shown = numbers[1], score = numbers[2];
+            std::optional<double> rate = shown;
+            json test = {{"index", i}, {"name", cpu_test_name(i)}, {"unit", cpu_test_unit(i)}};
+            switch (t.shown) {
+                case Shown::SortAverage:
+                    test["name"] = kSortsMeanName;
+                    test["mean_of"] = {0, 1};
+                    break;
+                case Shown::Whole:
+                    if (rate) rate = static_cast<double>(static_cast<long double>(*rate) / t.scale);
+                    break;
+                case Shown::WholeByIndex:
+                    // The line shows the rate times the score.
+                    rate = rate && score && *score != 0 ? std::optional<double>(*rate / *score) : std::nullopt;
+                    break;
+                default:
+                    break;
+            }
+            test["rate"] = figure(rate);
+            test["score"] = figure(score);
+            cpuTests.push_back(test);
+            return cpu = true;
+        }
+        if (!match(kOverall, line)) return false;
+        marks = {{"overall", figure(numbers[0])}, {"integer", figure(numbers[1])}, {"fpu", figure(numbers[2])}};
+        return cpu = true;
+    }
+
+    json& drive_named(const std::string& name, const char* phase) {
+        // A drive's lines follow each other: a phase seen already starts the next drive.
+        if (drives.empty() || drives.back()["drive"] != name || !drives.back()[phase].is_null()) {
+            json d = {{"drive", name},
+                      {"complete", false},
+                      {"cached", nullptr},
+                      {"uncached", nullptr},
+                      {"average_megabytes_per_second", nullptr},
+                      {"score", nullptr}};
+            if (loops) d["loops"] = *loops;
+            drives.push_back(d);
+        }
+        return drives.back();
+    }
+
+    bool disk_line(const std::string& line) {
+        if (line == kDiskShort || line == kDiskLong) {
+            loops = line == kDiskLong ? 50 : 25;
+            longTest = line == kDiskLong;
+            return disk = true;
+        }
+        if (match(kCached, line) || match(kUncached, line)) {
+            const char* phase = line[0] == 'C' ? "cached" : "uncached";
+            drive_named(texts[0], phase)[phase] = {{"megabytes_per_second", figure(numbers[0])}};
+            return disk = true;
+        }
+        if (match(kDiskAverage, line)) {
+            drive_named(texts[0], "average_megabytes_per_second")["average_megabytes_per_second"] = figure(numbers[0]);
+            return disk = true;
+        }
+        if (match(kDiskScore, line) && !drives.empty()) {
+            drives.back()["score"] = figure(numbers[0]);
+            drives.back()["complete"] = true;
+            return disk = true;
+        }
+        return false;
+    }
+
+    bool video_line(const std::string& line) {
+        if (line == kVideoHeading) return video = true;
+        for (int i = 0; i < 6; ++i) {
+            const bool missing3d = i == 5 && match(kThreeDNotMeasured, line);
+            if (!missing3d && !match(kVideoLines[i], line)) continue;
+            videoTests.push_back({{"name", video_test_name(i)},
+                                  {"rate", missing3d ? json(nullptr) : figure(numbers[0])},
+                                  {"score", figure(numbers[missing3d ? 0 : 1])},
+                                  {"measured", !missing3d}});
+            return video = true;
+        }
+        for (const char* total : kVideoTotals) {
+            if (!match(total, line)) continue;
+            videoTotal = figure(numbers[0]);
+            return video = true;
+        }
+        return false;
+    }
+
+    void read(const std::string& line) {
+        for (int m = 0; m < 4; ++m) {
+            if (line != kModes[m]) continue;
+            multi = m >= 2;
+            longTest = m % 2 == 1;
+            known = cpu = true;
+            return;
+        }
+        if (line == kBanner || cpu_line(line) || disk_line(line) || video_line(line)) known = true;
+    }
+
+    json document(const std::vector<std::string>& lines) const {
+        json settings = json::object();
+        const int sections = int(cpu) + int(disk) + int(video);
+        if (sections > 1) settings["sections"] = "all";
+        else if (sections == 1) settings["sections"] = cpu ? "cpu" : disk ? "disk" : "video";
+        if (multi) settings["multi_threaded"] = *multi;
+        if (longTest) settings["long_test"] = *longTest;
+        return {{"format", "quobrix-result"},
+                {"version", 1},
+                {"settings", settings},
+                {"cpu", cpu ? json{{"tests", cpuTests}, {"marks", marks}} : json(nullptr)},
+                {"disk", disk ? drives : json(nullptr)},
+                {"video", video ? json{{"tests", videoTests}, {"total", videoTotal}} : json(nullptr)},
+                {"log", lines}};
+    }
+};
+
+// What a reader of the document relies on: the sections have their types.
+const char* shape_fault(const json& doc) {
+    auto holds_objects = [](const json& list) {
+        if (!list.is_array()) return false;
+        for (const json& item : list)
+            if (!item.is_object()) return false;
+        return true;
+    };
+    auto object_or_null = [](const json& doc, const char* key) {
+        return !doc.contains(key) || doc[key].is_null() || doc[key].is_object();
+    };
+    if (!object_or_null(doc, "settings") || !object_or_null(doc, "system") || !object_or_null(doc, "build"))
+        return "its settings, system or build are no objects";
+    if (!object_or_null(doc, "cpu") || (doc.contains("cpu") && doc["cpu"].is_object() &&
+                                        (!doc["cpu"].contains("tests") || !holds_objects(doc["cpu"]["tests"]))))
+        return "its \"cpu\" holds no list of tests";
+    if (doc.contains("disk") && !doc["disk"].is_null() && !holds_objects(doc["disk"]))
+        return "its \"disk\" holds no list of drives";
+    if (!object_or_null(doc, "video") || (doc.contains("video") && doc["video"].is_object() &&
+                                          (!doc["video"].contains("tests") || !holds_objects(doc["video"]["tests"]))))
+        return "its \"video\" holds no list of tests";
+    if (doc.contains("log") && !doc["log"].is_array()) return "its \"log\" is no list of lines";
+    return nullptr;
+}
+
+std::optional<json> json_document(std::string_view bytes, std::string* error) {
+    json doc;
+    try {
+        doc = json::parse(bytes.begin(), bytes.end());
+    } catch (const json::parse_error& e) {
+        *error = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+        return std::nullopt;
+    }
+    if (!doc.is_object() || !doc.contains("format") || doc["format"] != "quobrix-result") {
+        *error = "a JSON document that is no Quobrix result (its \"format\" is not \"quobrix-result\")";
+        return std::nullopt;
+    }
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"] != 1) {
+        const std::string version = doc.contains("version") ? doc["version"].dump() : "missing";
+        *error = "a result document of version " + version + ", which this program cannot read";
+        return std::nullopt;
+    }
+    if (const char* fault = shape_fault(doc)) {
+        *error = std::string("a damaged result document: ") + fault;
+        return std::nullopt;
+    }
+    return doc;
+}
+
+}  // namespace
+
+bool match_result_line(const char* format, std::string_view line, std::vector<std::optional<double>>* numbers,
+                       std::vector<std::string>* texts) {
+    return match_from(format, line, numbers, texts);
+}
+
+std::optional<json> result_lines_document(const std::vector<std::string>& lines) {
+    // Bytes that are not UTF-8 become U+FFFD, as in a JSON document, so that
+    // the document (its drive names, its log) can be written out again.
+    std::vector<std::string> text;
+    text.reserve(lines.size());
+    for (const std::string& l : lines)
+        text.push_back(json::parse(json(l).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>());
+    LinesReader reader;
+    for (const std::string& line : text) reader.read(line);
+    if (!reader.known) return std::nullopt;
+    return reader.document(text);
+}
+
+std::optional<json> result_document_from_bytes(std::string_view bytes, std::string* error) {
+    size_t first = 0;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") first = 3;  // a byte order mark some editors add
+    while (first < bytes.size() && std::strchr(" \t\r\n", bytes[first]) != nullptr && bytes[first] != '\0') ++first;
+    if (first < bytes.size() && bytes[first] == '{') return json_document(bytes.substr(first), error);
+
+    std::string text(bytes);
+    std::vector<std::string> lines;
+    split_result_lines(
+        text.data(), text.size(),
+        [](const char* line, void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(line); },
+        &lines);
+    std::optional<json> doc = result_lines_document(lines);
+    if (!doc) *error = "neither a JSON result document nor a result file of this program";
+    return doc;
+}
+
+std::optional<json> read_result_document(const std::string& source, std::string* error) {
+    std::FILE* f = plat::OpenRegularFile(source, false);
+    if (f == nullptr) {
+        const uint32_t code = plat::GetLastError();
+        *error = code == EISDIR || code == EINVAL ? "not a regular file" : plat::ErrorText(code);
+        return std::nullopt;
+    }
+    char* bytes = nullptr;
+    size_t size = 0;
+    const int rc = read_whole_file(f, &bytes, &size);
+    std::fclose(f);
+    if (rc != kReadOk) {
+        *error = rc == kReadTooLarge ? "too large to be a result (over " + std::to_string(kMaxResultFileBytes >> 20) + " MB)"
+                 : rc == kReadNoMemory ? "no memory to read it"
+                                       : "could not be read";
+        return std::nullopt;
+    }
+    std::optional<json> doc = result_document_from_bytes(std::string_view(bytes, size), error);
+    int err = 0;
+    FreeMemory(bytes, &err);
+    return doc;
+}

@@ -1,0 +1,43 @@
+// Result documents from where results are kept: a JSON results document
+// (as --json writes it) or a result file of log lines (.BMF), both read into
+// the one shape docs/results-format.md describes, so that whoever compares
+// or shows results need not know where they came from.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Reads the file `source`. A JSON document must say "format":
+// "quobrix-result" and "version": 1; a result file must hold the program's
+// own lines (its banner or a result line), which are read with their fixed
+// formats (see result_lines_document). Anything else — no regular file, too
+// large, neither of the two — gives nullopt and a short reason in *error
+// ("not a regular file", ...), without the path.
+std::optional<nlohmann::json> read_result_document(const std::string& source, std::string* error);
+
+// The same for the bytes of a file already read.
+std::optional<nlohmann::json> result_document_from_bytes(std::string_view bytes, std::string* error);
+
+// The document a result file's lines make: the figures its result lines
+// show, in the units of a JSON document (a line that shows a rate in
+// thousands gives the rate itself). What a result file cannot hold (the
+// machine, the build, the conditions, tries and spread, disk passes, video
+// timings) is left out. Line 1 of the CPU tests shows the mean of the two
+// sorts: it becomes one test, kSortsMeanName, with index 1 and "mean_of":
+// [0, 1]. nullopt when no line is one the program writes.
+std::optional<nlohmann::json> result_lines_document(const std::vector<std::string>& lines);
+
+// The name of the test that stands for the mean of the numeric and the
+// string sort, as line 1 of the CPU tests shows it.
+extern const char* const kSortsMeanName;
+
+// Matches a result line against the printf format it was written with:
+// literal characters, %d and %ld (a whole number), %.Nf (a decimal),
+// %.Ng (a general number), %s (any text) and %%. The numbers in order into
+// *numbers (nullopt for "inf" and "nan"), the texts into *texts. Numbers
+// are read with a '.' whatever the locale.
+bool match_result_line(const char* format, std::string_view line, std::vector<std::optional<double>>* numbers,
+                       std::vector<std::string>* texts);
