@@ -4,7 +4,6 @@
 #include "plat/thread.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -229,36 +228,6 @@ Priority GetThreadPriority(Thread* t) {
     if (t->ended) return t->last;
     if (t->tid == 0) return t->wanted;
     return ReadPriority(t->tid);
-}
-
-bool PinCurrentThreadToItsProcessor() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    if (sched_setaffinity(0, sizeof set, &set) != 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    return true;
-}
-
-int CurrentThreadProcessors(int* onlyProcessor) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) {
-        SetLastErrorFromErrno();
-        return 0;
-    }
-    const int count = CPU_COUNT(&set);
-    if (onlyProcessor != nullptr && count == 1)
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &set)) *onlyProcessor = cpu;
-    return count;
 }
 
 WaitResult WaitForThread(Thread* t, uint32_t timeoutMs) {

@@ -20,10 +20,18 @@ struct Seen {
 
 constexpr int kPages = 200;
 
+// Keeps the calling thread where it runs now: it cannot migrate.
+void StayOnThisProcessor() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(sched_getcpu(), &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
 // Touches kPages fresh pages, then waits three times, on one processor.
 uint32_t TouchAndSleep(void* arg) {
     auto* seen = static_cast<Seen*>(arg);
-    plat::PinCurrentThreadToItsProcessor();
+    StayOnThisProcessor();
     const int tid = plat::CurrentThreadKernelId();
     seen->read = plat::ReadThreadCounters(tid, &seen->before);
     auto* block = static_cast<volatile char*>(plat::AllocatePages(kPages * 4096));

@@ -1,7 +1,6 @@
 // Threads: the start gate, cooperative termination, priorities, waits and
 // the handle's lifetime.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -353,38 +352,6 @@ TEST(Threads, StackSizeIsHonouredOrRoundedUp) {
         plat::CloseThread(t);
     }
     EXPECT_EQ(calls.load(), 3);
-}
-
-// What a pinned thread reads back: one processor, the one it runs on; the
-// thread that started it keeps every processor it had.
-struct PinSeen {
-    bool pinned = false;
-    int processors = 0;
-    int only = -1;
-    int runningOn = -2;
-};
-
-uint32_t PinAndReadBack(void* arg) {
-    auto* seen = static_cast<PinSeen*>(arg);
-    seen->pinned = plat::PinCurrentThreadToItsProcessor();
-    seen->processors = plat::CurrentThreadProcessors(&seen->only);
-    seen->runningOn = sched_getcpu();
-    return 0;
-}
-
-TEST(Threads, PinningKeepsAThreadOnItsProcessorAndNoOtherThread) {
-    int before = -1;
-    const int allowed = plat::CurrentThreadProcessors(&before);
-    ASSERT_GE(allowed, 1);
-    PinSeen seen;
-    Thread* t = plat::CreateThread(PinAndReadBack, &seen, false);
-    ASSERT_NE(t, nullptr);
-    plat::WaitForThread(t, plat::kInfinite);
-    plat::CloseThread(t);
-    EXPECT_TRUE(seen.pinned);
-    EXPECT_EQ(seen.processors, 1);
-    EXPECT_EQ(seen.only, seen.runningOn);
-    EXPECT_EQ(plat::CurrentThreadProcessors(nullptr), allowed);
 }
 
 }  // namespace

@@ -34,15 +34,6 @@ bool SetCurrentThreadPriority(Priority p);
 // The level in effect (nearest to the thread's nice value).
 Priority GetThreadPriority(Thread* t);
 
-// Keeps the calling thread on the processor it runs on now, so that a
-// single-threaded measurement is not moved between processors (and caches)
-// while it runs. False, and the thread left as it was, when the system
-// refuses.
-bool PinCurrentThreadToItsProcessor();
-// How many processors the calling thread may run on (0 when unknown); when
-// it is exactly one, that processor's number goes to *onlyProcessor.
-int CurrentThreadProcessors(int* onlyProcessor);
-
 // Waits for the end of one thread, or of all of them. On the user-interface
 // thread every wait also serves the requests other threads queue for it
 // (message boxes, synchronous sends), so that no thread waits on a blocked one.
