@@ -136,6 +136,13 @@ def row(fid, label, e, u):
         fid, label, names.get(fid, "?").replace("Performing ", ""), st.mean(rates), cv(rates),
         st.mean(urates) if urates else 0, cv(urates), ratio, off, ",".join(size_set), ",".join(cpus),
         med("migrations"), med("ivcsw"), med("vcsw"), med("minflt"), max(k["thp_kb"] for k in e)))
+    if fid == "6":  # per table, where the calibrated count has dropped out
+        per = [r / int(s.split(":")[1]) for r, s in zip(rates, sizes)]
+        uper = [float(k["unit_rate"]) for k in u]
+        if uper:
+            print("          per table: try %.5g CV %.2f, unit %.5g CV %.2f, CVratio %.2f, mean %+.2f%%" % (
+                st.mean(per), cv(per), st.mean(uper), cv(uper), cv(per) / cv(uper) if cv(uper) else float("nan"),
+                100 * (st.mean(per) / st.mean(uper) - 1)))
     if len(size_set) > 1:  # how the rate goes with the calibrated size
         by = {}
         for s, r in zip(sizes, rates): by.setdefault(s, []).append(r)
