@@ -35,6 +35,9 @@ struct cpu_test {
     const char* line;        // printf format: test number, rate, score
 };
 
+// The columns entry, caption, reference and reference_mt were once the four
+// parallel arrays funcpointer, ftestnames, bindex and bindex1; the table is
+// their only home, so each value is read one way: cpu_tests[fid].entry.
 // Tests may swap an entry for a scripted one, so the table is not const.
 extern cpu_test cpu_tests[kNumTests];
 // The caption once the last test is done.

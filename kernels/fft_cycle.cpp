@@ -9,6 +9,7 @@
 #include "common/workers.h"
 #include "kernels/fft.h"
 #include "kernels/timed_loop.h"
+#include "kernels/unit_iteration.h"
 #include "kernels/vectors.h"
 #include "plat/thread.h"
 
@@ -137,19 +138,7 @@ int DoFourierTransform3() {
 }
 
 uint32_t DoFourierTransformIteration(uint32_t nloops) {
-    thread_tables t = take_thread_tables(nloops, "Allocation Error!");
-    release_heap_memory();
-    uint32_t elapsed;
-    if (valueyesno == 1) {
-        create_suspended_workers(t, fft_unit, nullptr, 0, false);
-        elapsed = run_workers_timed(t, fft_wait_ms);
-    } else {
-        uint32_t start = clock_ticks();
-        for (uint32_t i = 0; i < nloops; ++i) DoFourierTransform1();
-        elapsed = clock_ticks() - start;
-    }
-    free_thread_tables(t);
-    return elapsed;
+    return unit_iteration(nloops, "Allocation Error!", fft_unit, fft_wait_ms, false, DoFourierTransform1);
 }
 
 uint32_t DoFourierTransform() {

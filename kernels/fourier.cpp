@@ -10,6 +10,7 @@
 #include "common/workers.h"
 #include "kernels/fourier.h"
 #include "kernels/timed_loop.h"
+#include "kernels/unit_iteration.h"
 #include "plat/thread.h"
 
 FourierStruct global_fourierstruct;
@@ -65,19 +66,7 @@ uint32_t fourier_worker(void*) { return static_cast<uint32_t>(DoFourierIntegral(
 plat::ThreadProc fourier_unit = fourier_worker;
 
 uint32_t DoFPUTransIteration(uint32_t arraysize) {
-    thread_tables t = take_thread_tables(arraysize, "Allocation Error!");
-    release_heap_memory();
-    uint32_t elapsed;
-    if (valueyesno == 1) {
-        create_suspended_workers(t, fourier_unit, nullptr, 0, false);
-        elapsed = run_workers_timed(t, fourier_wait_ms);
-    } else {
-        uint32_t start = clock_ticks();
-        for (uint32_t i = 0; i < arraysize; ++i) DoFourierIntegral();
-        elapsed = clock_ticks() - start;
-    }
-    free_thread_tables(t);
-    return elapsed;
+    return unit_iteration(arraysize, "Allocation Error!", fourier_unit, fourier_wait_ms, false, DoFourierIntegral);
 }
 
 uint32_t DoFourier() {

@@ -10,6 +10,7 @@
 #include "common/workers.h"
 #include "kernels/huffman_vectors.h"
 #include "kernels/timed_loop.h"
+#include "kernels/unit_iteration.h"
 
 CompStruct global_compstruct;
 
@@ -218,19 +219,7 @@ void StartCompJob() {
 }
 
 uint32_t DoCompIteration(uint32_t nloops) {
-    thread_tables t = take_thread_tables(nloops, "Allocation Error!");
-    release_heap_memory();
-    uint32_t elapsed = 0;
-    if (valueyesno == 1) {
-        create_suspended_workers(t, comp_worker, nullptr, 0, false);
-        elapsed = run_workers_timed(t, plat::kInfinite);
-    } else {
-        uint32_t start = clock_ticks();
-        for (uint32_t i = 0; i < nloops; ++i) StartCompJob();
-        elapsed = clock_ticks() - start;
-    }
-    free_thread_tables(t);
-    return elapsed;
+    return unit_iteration(nloops, "Allocation Error!", comp_worker, plat::kInfinite, false, StartCompJob);
 }
 
 uint32_t DoComp() {

@@ -13,6 +13,7 @@
 #include "common/sink.h"
 #include "common/timeconv.h"
 #include "common/workers.h"
+#include "kernels/sort_sizing.h"
 #include "kernels/timed_loop.h"
 
 SortStruct global_numsortstruct;
@@ -37,22 +38,9 @@ void release_block(void* block) {
 
 uint32_t DoNumSort() {
     SortStruct* s = &global_numsortstruct;
-    int32_t* block = nullptr;
-    if (s->adjust == 0) {
-        s->numarrays = 1;
-        for (;;) {
-            block = take_num_block(s->arraysize, s->numarrays);
-            if (DoNumSortIteration(block, s->arraysize, s->numarrays) > global_min_ticks) break;
-            // A machine that sorts even the largest count within the minimum
-            // time is fast, not faulty: it keeps that count, and the timing
-            // loop below still sums at least request_secs of measured time.
-            if (s->numarrays == kNumSortMaxArrays) break;
-            release_block(block);
-            ++s->numarrays;
-        }
-    } else {
-        block = take_num_block(s->arraysize, s->numarrays);
-    }
+    int32_t* block = size_sort_arrays(
+        s, kNumSortMaxArrays, [s](uint16_t n) { return take_num_block(s->arraysize, n); },
+        [s](int32_t* b, uint16_t n) { return DoNumSortIteration(b, s->arraysize, n); });
 
     const timed_total total = loop_until_seconds(s->request_secs, [&] {
         return timed_step{DoNumSortIteration(block, s->arraysize, s->numarrays), 1.0};

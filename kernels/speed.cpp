@@ -9,6 +9,7 @@
 #include "common/timeconv.h"
 #include "common/workers.h"
 #include "kernels/timed_loop.h"
+#include "kernels/unit_iteration.h"
 
 SSPstruct global_sspstruct;
 
@@ -51,22 +52,7 @@ uint32_t Speed() {
 uint64_t speed_steps_done() { return g_speed_steps.load(std::memory_order_relaxed); }
 
 uint32_t DoSpeedTestIteration(uint32_t nloops) {
-    thread_tables t = take_thread_tables(nloops, "Allocation error!");
-    release_heap_memory();
-    uint32_t elapsed = 0;
-    if (valueyesno == 1) {
-        if (!create_suspended_workers(t, speed_worker, nullptr, 0, true)) {
-            free_thread_tables(t);
-            return kFailedIteration;
-        }
-        elapsed = run_workers_timed(t, plat::kInfinite);
-    } else {
-        uint32_t start = clock_ticks();
-        for (uint32_t i = 0; i < nloops; ++i) Speed();
-        elapsed = clock_ticks() - start;
-    }
-    free_thread_tables(t);
-    return elapsed;
+    return unit_iteration(nloops, "Allocation error!", speed_worker, plat::kInfinite, true, Speed);
 }
 
 uint32_t DoSpeedTest() {

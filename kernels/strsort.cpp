@@ -14,6 +14,7 @@
 #include "common/sink.h"
 #include "common/timeconv.h"
 #include "common/workers.h"
+#include "kernels/sort_sizing.h"
 #include "kernels/timed_loop.h"
 
 SortStruct global_strsortstruct;
@@ -55,19 +56,9 @@ void strexchange(uint32_t* optrarray, unsigned char* strarray, uint32_t numstrin
 
 uint32_t DoStringSort() {
     SortStruct* s = &global_strsortstruct;
-    unsigned char* block = nullptr;
-    if (s->adjust == 0) {
-        s->numarrays = 1;
-        for (;;) {
-            block = take_string_block(s->arraysize, s->numarrays);
-            if (DoStringSortIteration(block, s->numarrays, s->arraysize) > global_min_ticks) break;
-            if (s->numarrays == kMaxStrArrays) break;
-            release_block(block);
-            ++s->numarrays;
-        }
-    } else {
-        block = take_string_block(s->arraysize, s->numarrays);
-    }
+    unsigned char* block = size_sort_arrays(
+        s, kMaxStrArrays, [s](uint16_t n) { return take_string_block(s->arraysize, n); },
+        [s](unsigned char* b, uint16_t n) { return DoStringSortIteration(b, n, s->arraysize); });
 
     const timed_total total = loop_until_seconds(s->request_secs, [&] {
         return timed_step{DoStringSortIteration(block, s->numarrays, s->arraysize), static_cast<double>(s->numarrays)};

@@ -109,6 +109,11 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char* v) { o.outFile = v; return std::string(); }},
     {"--json", nullptr, "FILE", "also write the run's results as a JSON document",
      [](BatchOptions& o, const char* v) { o.jsonFile = v; return std::string(); }},
+    {"--report", nullptr, "FILE",
+     "also write the results (of the run, or of the files\n"
+     "of --open or --compare) as an HTML page, with bar\n"
+     "charts of the scores against the reference machine",
+     [](BatchOptions& o, const char* v) { o.reportFile = v; return std::string(); }},
     {"--open", nullptr, "FILE",
      "print a result file's lines as the log holds them\n"
      "(run no tests; with --out, save them again)",

@@ -93,11 +93,15 @@ std::vector<std::string> repeat_warnings(const std::vector<ResultRecord>& runs) 
     const ResultRecord& last = runs.back();
     std::vector<CpuTestRecord> cpu;
     for (const ResultRecord& r : runs) cpu.insert(cpu.end(), r.cpu.begin(), r.cpu.end());
-    std::vector<std::string> all;
+    const plat::ConditionSample& start = runs.front().conditionsStart;
+    std::vector<std::string> said =
+        run_warnings(start, last.conditionsEnd, last.system.logicalCores, last.build, cpu, last.long_test == 1);
+    for (std::string& w : device_warnings(start, last.conditionsEnd, last.opengl.renderer, last.drives))
+        said.push_back(std::move(w));
     // A test unsettled in two runs is said once.
-    for (const std::string& w : run_warnings(runs.front().conditionsStart, last.conditionsEnd, last.system.logicalCores,
-                                             last.build, cpu, last.long_test == 1))
-        if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
+    std::vector<std::string> all;
+    for (std::string& w : said)
+        if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(std::move(w));
     return all;
 }
 

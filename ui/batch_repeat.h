@@ -34,6 +34,7 @@ std::string repeat_statistics_text(const std::vector<RepeatStatistic>& stats, si
 std::string repeat_json_text(const std::vector<ResultRecord>& runs, int asked);
 // Writes it as write_result_json does.
 bool write_repeat_json(const std::string& path, const std::vector<ResultRecord>& runs, int asked);
-// The warnings of all runs taken as one: the machine's state from the first
-// one's start to the last one's end, every test that did not settle.
+// The warnings of all runs taken as one: the machine's and the devices'
+// state from the first one's start to the last one's end, every test that
+// did not settle.
 std::vector<std::string> repeat_warnings(const std::vector<ResultRecord>& runs);

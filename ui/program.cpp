@@ -26,11 +26,13 @@
 #include "ui/batch_options.h"
 #include "ui/batch_repeat.h"
 #include "ui/batch_progress.h"
+#include "ui/batch_report.h"
 #include "ui/commands.h"
 #include "ui/compare.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/printing.h"
+#include "ui/report_html.h"
 #include "ui/result_file.h"
 #include "ui/result_json.h"
 
@@ -61,13 +63,39 @@ int save_out_file(const std::string& path) {
     return 1;
 }
 
-// --json: the run's record (with --repeat, every run's), written whole or not at all.
-int save_json_file(const std::string& path, const std::vector<ResultRecord>& runs, int asked) {
-    if (asked > 1 ? write_repeat_json(path, runs, asked) : write_result_json(path, result_record)) return 0;
+// A file that could not be written (the last error set): said, and status 1.
+int cannot_write(const std::string& path) {
     const char* why = unusable_save_target(path.c_str());
     std::fprintf(stderr, "quobrix: cannot write %s: %s\n", path.c_str(),
                  why != nullptr ? why : plat::ErrorText(plat::GetLastError()).c_str());
     return 1;
+}
+
+// --json: the run's record (with --repeat, every run's), written whole or not at all.
+int save_json_file(const std::string& path, const std::vector<ResultRecord>& runs, int asked) {
+    if (asked > 1 ? write_repeat_json(path, runs, asked) : write_result_json(path, result_record)) return 0;
+    return cannot_write(path);
+}
+
+// --report: the HTML page, written whole or not at all.
+int save_report_file(const std::string& path, const std::vector<ReportSource>& sources) {
+    return write_report_html(path, sources) ? 0 : cannot_write(path);
+}
+
+// --report of files read (--open, --compare): their documents side by side.
+int report_files(const std::vector<std::string>& files, const std::string& path) {
+    const std::optional<std::vector<ReportSource>> sources = file_report_sources(files);
+    return sources ? save_report_file(path, *sources) : 1;
+}
+
+// --compare with --report: the charts need the toolkit, never a display.
+int report_compared_files(int& argc, char** argv, const BatchOptions& o) {
+    plat::AppOptions ao;
+    ao.headless = true;
+    plat::InitApp(argc, argv, ao);  // offscreen: nothing to fail on
+    const int status = report_files(o.compareFiles, o.reportFile);
+    plat::ShutdownApp();
+    return status;
 }
 
 // After the last run's log: the statistics of all runs; the warnings said
@@ -102,6 +130,7 @@ int print_result_file(const BatchOptions& o) {
     set_log_listener(nullptr);
     int status = theFile != nullptr ? 0 : 1;
     if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
+    if (status == 0 && !o.reportFile.empty()) status = report_files({o.openFile}, o.reportFile);
     if (status == 0 && !print_batch(o)) status = 1;
     // The file was read: it is mailed even when saving or printing it failed.
     if (theFile != nullptr && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -166,6 +195,7 @@ int run_batch(const BatchOptions& o) {
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile, runs, asked) != 0) status = 1;
+    if (!o.reportFile.empty() && save_report_file(o.reportFile, run_report_sources(runs)) != 0) status = 1;
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -190,8 +220,15 @@ int quobrix_main(int argc, char** argv) {
         std::printf("%s\n", kBatchVersion);
         return 0;
     }
+    if (const char* why = o.reportFile.empty() ? nullptr : unusable_save_target(o.reportFile.c_str())) {
+        std::fprintf(stderr, "quobrix: --report %s: %s\n", o.reportFile.c_str(), why);
+        return 2;
+    }
     // Files read and a table printed: no display, no window.
-    if (!o.compareFiles.empty()) return compare_command(o.compareFiles);
+    if (!o.compareFiles.empty()) {
+        const int status = compare_command(o.compareFiles);
+        return status == 0 && !o.reportFile.empty() ? report_compared_files(argc, argv, o) : status;
+    }
 
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {

@@ -1,6 +1,7 @@
 // vistrope's frame: start-up, the windows, the creation of every test thread
 // (all suspended), the test sequencer driven by the stage number and the
-// size notification, shutdown and error reporting.
+// size notification (both read the stage table, vistrope/stages.h),
+// shutdown and error reporting.
 #include <cstdio>
 
 #include "plat/app.h"
@@ -15,6 +16,7 @@
 #include "vistrope/glstuff/gl3d.h"
 #include "vistrope/hooks.h"
 #include "vistrope/random.h"
+#include "vistrope/stages.h"
 
 plat::Window* hwndParent = nullptr;
 plat::Window* ghWnd = nullptr;
@@ -87,21 +89,17 @@ plat::Thread* make_thread(plat::ThreadProc proc, void* arg, plat::Priority prior
     return th;
 }
 
-void stage0_columns(int cx, int cy) {
-    pause_figure_threads();
-    // A figure thread served while we waited may have moved on to the grid.
-    if (GlobalWindowSize.load() == 0) {
-        for (int i = 0; i < 4; ++i) plat::MoveWindow(hwndChild[i], i * cx / 4, 0, cx / 4 + 1, cy, true);
-        for (int i = 0; i < 4; ++i) iRectCount[i].store(0);
+// Makes the threads of a group, suspended; false when one could not be made.
+bool make_group(TestThreads& g) {
+    for (int i = 0; i < g.count; ++i) {
+        if (g.args) g.args[i] = i;
+        g.handles[i] = make_thread(g.proc, g.args ? &g.args[i] : nullptr, g.priority);
+        if (g.handles[i] == nullptr) {
+            if (g.reportFailure) ShowErrorMsg();
+            return false;
+        }
     }
-    resume_figure_threads();
-}
-
-void stage1_grid(int cx, int cy) {
-    plat::MoveWindow(hwndChild[0], 0, 0, cx / 2 - 1, cy / 2 - 1, true);
-    plat::MoveWindow(hwndChild[1], cx / 2 + 1, 0, cx, cy / 2 - 1, true);
-    plat::MoveWindow(hwndChild[2], 0, cy / 2 + 1, cx / 2 - 1, cy, true);
-    plat::MoveWindow(hwndChild[3], cx / 2 + 1, cy / 2 + 1, cx, cy, true);
+    return true;
 }
 
 }  // namespace
@@ -150,31 +148,12 @@ int Main_OnCreate(plat::Window* hwnd) {
     plat::SetThreadPriority(pipeThread, plat::Priority::BelowNormal);
     plat::ResumeThread(pipeThread);
 
-    pipeThread2 = make_thread(DoWrite, nullptr, plat::Priority::BelowNormal);
-    if (pipeThread2 == nullptr) {
-        ShowErrorMsg();
-        return 0;
-    }
     for (int i = 0; i < 4; ++i) {
         iRectCount[i].store(0);
-        dwThreadData[i] = i;
-        hThread[i] = make_thread(StartThread, &dwThreadData[i], plat::Priority::Normal);
-        if (hThread[i] == nullptr) return 0;
-    }
-    data = 0;
-    t = make_thread(DrawTFonts, &data, plat::Priority::BelowNormal);
-    if (t == nullptr) return 0;
-    for (int i = 0; i < 4; ++i) {
-        data2[i] = i;
         iCurveCount[i].store(0);
-        t2[i] = make_thread(DrawCurves, &data2[i], plat::Priority::BelowNormal);
-        if (t2[i] == nullptr) return 0;
     }
-    t3 = make_thread(DrawBMP, nullptr, plat::Priority::BelowNormal);
-    t4 = make_thread(WindwDraw, nullptr, plat::Priority::BelowNormal);
-    if (t3 == nullptr || t4 == nullptr) return 0;
-    t5 = make_thread(Do3D, nullptr, plat::Priority::Normal);
-    if (t5 == nullptr) return 0;
+    for (int g = 0; g < kTestThreadGroups; ++g)
+        if (!make_group(*kTestThreads[g])) return 0;
 
     plat::DrawContext* dc = plat::GetDC(hwnd);
     plat::TextMetrics tm = plat::GetTextMetrics(dc);
@@ -186,7 +165,8 @@ int Main_OnCreate(plat::Window* hwnd) {
     return 1;
 }
 
-// The test sequencer: what a size notification does depends on the stage.
+// The test sequencer: a size notification does what the row of the stage in
+// hand says.
 void Main_OnSize(plat::Window* hwnd, int, int cxClient, int cyClient) {
     if (cxClient == 0 && cyClient == 0) {
         plat::Rect r = plat::GetClientRect(hwnd);
@@ -209,55 +189,15 @@ void Main_OnSize(plat::Window* hwnd, int, int cxClient, int cyClient) {
         ~InHand() { stageInHand = outer; }
     } inHand(stage);
     hook_stage_entered(stage, hwnd);
-    switch (stage) {
-        case 0:
-            stage0_columns(cxClient, cyClient);
-            break;
-        case 1:
-            stage1_grid(cxClient, cyClient);
-            break;
-        case 2:
-            end_threads(hThread, 4, iSender.load());
-            for (plat::Window*& w : hwndChild)
-                if (plat::IsWindow(w)) plat::DestroyWindow(w);
-            plat::MoveWindow(hwndParent, 0, 0, crect.right, crect.bottom, true);
-            compute_view_limits();
-            set_title(hwnd, "QUOBRIX Font Scrolling Test");
-            plat::TrimHeap();
-            plat::ResumeThread(t);
-            break;
-        case 3:
-            end_threads(&t, 1, 0);
-            set_title(hwnd, "QUOBRIX Line/Arc Drawing Test");
-            plat::TrimHeap();
-            for (plat::Thread* th : t2) plat::ResumeThread(th);
-            break;
-        case 4:
-            end_threads(t2, 4, iSender.load());
-            set_title(hwnd, "QUOBRIX BMP drawing Test");
-            plat::TrimHeap();
-            plat::ResumeThread(t3);
-            break;
-        case 5:
-            end_threads(&t3, 1, 0);
-            set_title(hwnd, "QUOBRIX Window Invocation Test");
-            plat::TrimHeap();
-            plat::ResumeThread(t4);
-            break;
-        case 6:
-            end_threads(&t4, 1, 0);
-            set_title(hwnd, "QUOBRIX 3-D Render Test");
-            resize(hwnd);
-            plat::TrimHeap();
-            plat::ResumeThread(t5);
-            break;
-        case 7:
-            end_threads(&t5, 1, 0);
-            plat::ResumeThread(pipeThread2);
-            break;
-        default:
-            break;
-    }
+    const Stage* row = find_stage(stage);
+    if (row == nullptr) return;
+    if (TestThreads* last = row->ends) end_threads(last->handles, last->count, last->count > 1 ? iSender.load() : 0);
+    if (row->layout) row->layout(hwnd, cxClient, cyClient);
+    if (row->caption) set_title(hwnd, row->caption);
+    if (row->settle) row->settle(hwnd);
+    if (row->trimHeap) plat::TrimHeap();
+    if (TestThreads* now = row->starts)
+        for (int i = 0; i < now->count; ++i) plat::ResumeThread(now->handles[i]);
 }
 
 void Main_OnDestroy(plat::Window*) {

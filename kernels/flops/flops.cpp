@@ -13,6 +13,7 @@
 #include "common/workers.h"
 #include "kernels/flops/flops.h"
 #include "kernels/tick_total.h"
+#include "kernels/unit_iteration.h"
 
 FlopStruct global_flopstruct;
 flopcount kflopcount;
@@ -156,18 +157,11 @@ uint32_t DoFlopIteration() {
     flop_runs = 0;
     // At least one cycle: every try makes an even number of runs, two or more.
     do {
-        uint32_t elapsed;
-        if (valueyesno == 1) {
-            if (!create_suspended_workers(t, flops_worker, nullptr, 0, true)) {
-                free_thread_tables(t);
-                return kFailedIteration;
-            }
-            elapsed = run_workers_timed(t, plat::kInfinite);
-        } else {
-            uint32_t start = clock_ticks();
-            DoBeginFlops();
-            DoBeginFlops();
-            elapsed = clock_ticks() - start;
+        uint32_t elapsed = 0;
+        // Two units, each a full run of the floating-point work.
+        if (!time_units(t, flops_worker, plat::kInfinite, true, DoBeginFlops, &elapsed)) {
+            free_thread_tables(t);
+            return kFailedIteration;
         }
         clicks = add_ticks(clicks, elapsed);
     } while (clicks < flop_span_ticks);

@@ -1,11 +1,12 @@
 // Milliseconds of the monotonic clock since the program was loaded. The C
 // library's clock() counts CPU time here and must not be used for timing.
 #include "plat/clock.h"
-#include "plat/testing.h"
 
 #include <time.h>
 
 #include <atomic>
+
+#include "test_seams.h"
 
 namespace plat {
 namespace {
@@ -25,15 +26,11 @@ uint64_t StartMs() {
 
 const uint64_t g_loaded = StartMs();
 
-std::atomic<uint32_t (*)()> g_source{nullptr};
-
 }  // namespace
 
 uint32_t ClockMs() {
-    if (uint32_t (*source)() = g_source.load(std::memory_order_acquire)) return source();
+    if (uint32_t (*source)() = seams::clockSource.load(std::memory_order_acquire)) return source();
     return static_cast<uint32_t>(MonotonicMs() - StartMs());
 }
-
-void SetClockSource(uint32_t (*source)()) { g_source.store(source, std::memory_order_release); }
 
 }  // namespace plat

@@ -1,21 +1,16 @@
 #include "plat/localtime.h"
-#include "plat/testing.h"
 
 #include <time.h>
 
-#include <mutex>
-#include <optional>
+#include "test_seams.h"
 
 namespace plat {
-namespace {
-std::mutex g_mutex;
-std::optional<LocalTime> g_override;
-}  // namespace
 
 LocalTime GetLocalTime() {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_override) return *g_override;
+    if (void (*source)(LocalTime*) = seams::localTimeSource.load(std::memory_order_acquire)) {
+        LocalTime t;
+        source(&t);
+        return t;
     }
     tzset();  // a changed TZ counts from the next call
     time_t now = time(nullptr);
@@ -33,12 +28,6 @@ LocalTime GetLocalTime() {
     // localtime_r names the zone of the time it converted, standard or daylight.
     t.zone = parts.tm_zone != nullptr ? parts.tm_zone : tzname[t.daylight ? 1 : 0];
     return t;
-}
-
-void SetLocalTimeOverride(const LocalTime* t) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (t != nullptr) g_override = *t;
-    else g_override.reset();
 }
 
 }  // namespace plat

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "plat/error.h"
-#include "plat/testing.h"
+#include "test_seams.h"
 
 namespace plat {
 namespace {
@@ -29,21 +29,10 @@ constexpr size_t kHeader = 64;
 // absurd sizes (a negative number cast to size_t) away from malloc.
 constexpr size_t kMaxBlock = PTRDIFF_MAX;
 
-std::atomic<int> g_failPages{0};
-
-bool TakeFailure() {
-    int pending = g_failPages.load();
-    while (pending > 0 && !g_failPages.compare_exchange_weak(pending, pending - 1)) {
-    }
-    return pending > 0;
-}
-
 }  // namespace
 
-void FailNextPageAllocations(int count) { g_failPages.store(count < 0 ? 0 : count); }
-
 void* AllocatePages(size_t nbytes) {
-    if (TakeFailure()) {
+    if (seams::TakeFailure(seams::pageAllocationsToFail)) {
         SetLastError(ENOMEM);
         return nullptr;
     }

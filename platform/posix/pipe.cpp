@@ -13,13 +13,10 @@
 #include <linux/sockios.h>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,12 +27,12 @@
 #include "plat/error.h"
 #include "plat/instance.h"
 #include "plat/process.h"
-#include "plat/testing.h"
 #include "plat/thread.h"
 #include "plat/uithread.h"
 
 #include "cleanup.h"
 #include "file_safe.h"
+#include "pipe_address.h"
 #include "runtime_dir.h"
 
 namespace plat {
@@ -405,40 +402,10 @@ void ClosePipe(Pipe* p) {
     delete p;
 }
 
-int ConnectAsOtherUserForTests(const std::string& name, uint32_t uid, uint32_t timeoutMs) {
-    if (geteuid() != 0) return -1;
-    sockaddr_un addr;
-    int dirfd = OpenDirAndAddress(Leaf(name), &addr, nullptr);
-    if (dirfd < 0) return -1;
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(dirfd);
-        return -1;
-    }
-    if (pid == 0) {
-        // The peer credentials record the effective user at connect time;
-        // the file-system user stays root so the private directory can be
-        // entered. Raw system calls only: this is a child of a threaded process.
-        if (syscall(SYS_setresuid, -1, uid, -1) != 0) _exit(3);
-        syscall(SYS_setfsuid, 0);
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
-        pollfd pfd{fd, POLLIN, 0};
-        if (poll(&pfd, 1, static_cast<int>(timeoutMs)) <= 0) _exit(2);
-        char byte;
-        ssize_t r = recv(fd, &byte, 1, 0);
-        _exit(r > 0 ? 0 : 1);
-    }
-    close(dirfd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status)) return -1;
-    switch (WEXITSTATUS(status)) {
-        case 0: return 0;
-        case 1: return 1;
-        default: return -1;
-    }
-}
+namespace posix {
+
+int OpenPipeAddress(const std::string& name, sockaddr_un* addr) { return OpenDirAndAddress(Leaf(name), addr, nullptr); }
+
+}  // namespace posix
 
 }  // namespace plat

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "plat/error.h"
-#include "plat/testing.h"
 #include "plat/uithread.h"
+#include "test_seams.h"
 #include "thread_internal.h"
 
 namespace plat {
@@ -50,7 +50,6 @@ namespace {
 constexpr size_t kMinStack = 256 * 1024;
 
 thread_local Thread* t_self = nullptr;
-std::atomic<int> g_failCreations{0};
 
 // The nice value of the process when it started: "normal" is relative to it,
 // so a program started with `nice` keeps its offset.
@@ -150,17 +149,12 @@ bool WaitOne(Thread* t, std::chrono::steady_clock::time_point deadline, bool for
 
 }  // namespace
 
-void FailNextThreadCreations(int count) { g_failCreations.store(count < 0 ? 0 : count); }
-
 Thread* CreateThread(ThreadProc proc, void* arg, bool suspended, size_t stackSize) {
     if (!proc) {
         SetLastError(EINVAL);
         return nullptr;
     }
-    int pending = g_failCreations.load();
-    while (pending > 0 && !g_failCreations.compare_exchange_weak(pending, pending - 1)) {
-    }
-    if (pending > 0) {
+    if (seams::TakeFailure(seams::threadCreationsToFail)) {
         SetLastError(EAGAIN);
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <cstring>
@@ -89,6 +90,10 @@ bool InitApp(int& argc, char** argv, const AppOptions& options) {
     }
     MarkUiThread();
     g_app = new QApplication(argc, argv);
+    // The toolkit has set the C library to the user's locale; numbers in the
+    // log lines, the result files and the pipe's records keep their point
+    // (1.5, not 1,5) whatever the locale: the readers of those lines expect it.
+    std::setlocale(LC_NUMERIC, "C");
     // The platform forced here is ours alone: programs we start (vistrope
     // from a batch run) must find the display that is really there.
     if (platform) {

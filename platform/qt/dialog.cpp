@@ -3,7 +3,6 @@
 // the dialog procedure as the old dialog manager did: buttons when clicked,
 // edits whenever their text changes (also when the program sets it).
 #include "plat/dialog.h"
-#include "plat/testing.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialog_access.h"
 #include "window_access.h"
 #include "window_impl.h"
 
@@ -271,6 +271,34 @@ bool set_text(const std::shared_ptr<DialogImpl>& impl, Control& c, const std::st
 
 }  // namespace
 
+namespace qt {
+
+QDialog* DialogWidgetOf(Dialog* dlg) {
+    auto impl = lookup(dlg);
+    return impl ? impl->widget.data() : nullptr;
+}
+
+QWidget* DialogControlOf(Dialog* dlg, int id, ControlKind* kind) {
+    auto impl = lookup(dlg);
+    Control* c = impl && impl->widget ? impl->find(id) : nullptr;
+    if (c == nullptr) return nullptr;
+    if (kind != nullptr) *kind = c->kind;
+    return c->widget;
+}
+
+std::vector<QWidget*> DialogControlsOf(Dialog* dlg) {
+    std::vector<QWidget*> widgets;
+    if (auto impl = lookup(dlg); impl && impl->widget)
+        for (const Control& c : impl->controls) widgets.push_back(c.widget);
+    return widgets;
+}
+
+void DeliverDialogCommand(Dialog* dlg, int id, Notify code) {
+    if (auto impl = lookup(dlg)) deliver(impl, DlgMsg::Command, static_cast<uintptr_t>(id), static_cast<intptr_t>(code));
+}
+
+}  // namespace qt
+
 Dialog* CreateDialog(const DialogResource& res, Window* owner, DialogProc proc) {
     return qt::OnUi<Dialog*>(nullptr, [&] { return create_on_ui(res, owner, proc); });
 }
@@ -346,47 +374,6 @@ Size GetDialogClientSize(Dialog* dlg) {
 bool GrabDialogToPng(Dialog* dlg, const std::string& path) {
     return with_dialog(dlg, false, [&](const std::shared_ptr<DialogImpl>& impl) {
         return impl->widget->grab().save(QString::fromStdString(path), "PNG");
-    });
-}
-
-bool ClickDlgItem(Dialog* dlg, int id) {
-    return with_control(dlg, id, false, [](const std::shared_ptr<DialogImpl>&, Control& c) {
-        auto* b = qobject_cast<QAbstractButton*>(c.widget);
-        if (b == nullptr) return false;
-        b->click();
-        return true;
-    });
-}
-
-bool TypeDlgItemText(Dialog* dlg, int id, const std::string& text) {
-    return with_control(dlg, id, false, [&](const std::shared_ptr<DialogImpl>& impl, Control& c) {
-        if (c.kind != ControlKind::Edit && c.kind != ControlKind::MultiLineEdit) return false;
-        return set_text(impl, c, text);
-    });
-}
-
-bool PressDialogKey(Dialog* dlg, DialogKey key) {
-    return with_dialog(dlg, false, [&](const std::shared_ptr<DialogImpl>& impl) {
-        if (key == DialogKey::Escape) {
-            impl->widget->reject();
-            return true;
-        }
-        for (Control& c : impl->controls) {
-            auto* b = qobject_cast<QPushButton*>(c.widget);
-            if (b != nullptr && b->isDefault()) {
-                b->click();
-                return true;
-            }
-        }
-        deliver(impl, DlgMsg::Command, 1, static_cast<intptr_t>(Notify::Clicked));
-        return true;
-    });
-}
-
-bool ClickDialogCloseBox(Dialog* dlg) {
-    return with_dialog(dlg, false, [](const std::shared_ptr<DialogImpl>& impl) {
-        impl->widget->close();
-        return true;
     });
 }
 

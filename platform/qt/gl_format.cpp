@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <optional>
 
 #include "dc.h"
 #include "gl_surface.h"
 #include "plat/error.h"
-#include "plat/testing.h"
+#include "test_seams.h"
 #include "window_impl.h"
 #include "window_widgets.h"
 
@@ -22,8 +21,6 @@ namespace {
 
 std::mutex g_surfacesMu;
 std::map<Window*, std::shared_ptr<GLSurface>> g_surfaces;  // handles are never reused
-std::mutex g_overrideMu;
-std::optional<PixelFormatDescriptor> g_override;
 
 // How far `have` is from `want`: less than asked costs much more than more.
 long Distance(int want, int have) { return have >= want ? (have - want) : 1000L * (want - have); }
@@ -194,18 +191,12 @@ int DescribePixelFormat(DrawContext* dc, int format, PixelFormatDescriptor* out)
         return 0;
     }
     if (out) {
-        std::lock_guard<std::mutex> lock(qt::g_overrideMu);
-        *out = qt::g_override ? *qt::g_override : formats[format - 1].description;
+        if (void (*source)(PixelFormatDescriptor*) = seams::pixelFormatSource.load(std::memory_order_acquire))
+            source(out);
+        else
+            *out = formats[format - 1].description;
     }
     return n;
-}
-
-void OverridePixelFormatDescription(const PixelFormatDescriptor* d) {
-    std::lock_guard<std::mutex> lock(qt::g_overrideMu);
-    if (d)
-        qt::g_override = *d;
-    else
-        qt::g_override.reset();
 }
 
 }  // namespace plat

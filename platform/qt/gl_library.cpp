@@ -2,7 +2,6 @@
 // through the layer's library loading (plat/library.h maps the names).
 #include "plat/gl.h"
 #include "plat/library.h"
-#include "plat/testing.h"
 
 namespace plat {
 
@@ -20,7 +19,5 @@ void FreeGLLibrary(GLLibrary* lib) {
     FreeLibrary(lib->library);
     delete lib;
 }
-
-void SetGLLibraryFile(const std::string& name, const std::string& file) { SetLibraryFile(name, file); }
 
 }  // namespace plat

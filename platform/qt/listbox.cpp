@@ -2,7 +2,6 @@
 // covered by a QListWidget. The window gives it its frame, caption, place
 // and life; the list widget gives rows, selection and scroll bars.
 #include "plat/listbox.h"
-#include "plat/testing.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,6 +14,7 @@
 
 #include <map>
 
+#include "listbox_access.h"
 #include "window_impl.h"
 #include "window_widgets.h"
 
@@ -191,14 +191,13 @@ std::string ListBoxGetText(Window* list, int index) {
     });
 }
 
-bool ListBoxClickRow(Window* list, int index) {
-    return qt::OnUi(false, [&] {
-        ListState* s = state_of(list);
-        if (s == nullptr || index < 0 || index >= s->widget->count()) return false;
-        // Not quiet: this is the user's choice and is reported like one.
-        s->widget->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-        return true;
-    });
+namespace qt {
+
+QListWidget* ListWidgetOf(Window* list) {
+    ListState* s = state_of(list);
+    return s != nullptr ? s->widget.data() : nullptr;
 }
+
+}  // namespace qt
 
 }  // namespace plat

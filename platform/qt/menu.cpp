@@ -10,7 +10,6 @@
 
 #include "dispatcher.h"
 #include "menu_impl.h"
-#include "plat/testing.h"
 #include "window_impl.h"
 
 namespace plat {
@@ -222,14 +221,6 @@ void DrawMenuBar(Window* w) {
         if (!impl || !impl->menu || !impl->menu->bar) return false;
         impl->menu->bar->update();
         qt::LayoutWindow(impl);
-        return true;
-    });
-}
-
-bool TriggerMenuItem(Menu* m, int id) {
-    return qt::WithItem(m, id, false, [](const qt::Found& f) {
-        if (!f.action->isEnabled() || f.action->menu()) return false;
-        f.action->trigger();
         return true;
     });
 }

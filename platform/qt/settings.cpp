@@ -20,7 +20,7 @@
 #include <mutex>
 
 #include "plat/error.h"
-#include "plat/testing.h"
+#include "test_seams.h"
 
 namespace plat {
 
@@ -31,12 +31,9 @@ struct SettingsKey {
 
 namespace {
 
-std::mutex g_failMutex;
-std::string g_failName;
-
 bool write_should_fail(const std::string& name) {
-    std::lock_guard<std::mutex> lock(g_failMutex);
-    return !g_failName.empty() && g_failName == name;
+    bool (*fails)(const std::string&) = seams::settingsWriteFails.load(std::memory_order_acquire);
+    return fails != nullptr && fails(name);
 }
 
 QString config_dir() {
@@ -199,11 +196,6 @@ bool ReadSetting(SettingsKey* key, const std::string& name, void* buffer, size_t
     std::memcpy(buffer, bytes.constData(), n);
     if (length != nullptr) *length = n;
     return true;
-}
-
-void FailSettingsWrites(const std::string& name) {
-    std::lock_guard<std::mutex> lock(g_failMutex);
-    g_failName = name;
 }
 
 }  // namespace plat

@@ -39,6 +39,8 @@ done <<'TABLE'
 --compare /nonexistent/a.bmf /nonexistent/b.bmf|2|quobrix: --compare /nonexistent/a.bmf: No such file or directory|no
 --batch --json /|2|quobrix: --json /: not a regular file|no
 --batch --json /nonexistent-dir/r.json|2|quobrix: --json /nonexistent-dir/r.json: no such directory|no
+--batch --report /|2|quobrix: --report /: not a regular file|no
+--batch --report a.html --report b.html|2|quobrix: --report given twice|yes
 --batch --tests disk --drive /nonexistent/qbx-drive|2|quobrix: --drive /nonexistent/qbx-drive: No such file or directory|no
 TABLE
 

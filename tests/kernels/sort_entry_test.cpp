@@ -1,6 +1,7 @@
-// The entries of both sorting tests: calibration, the timing loop's count of
-// sorted arrays, the sink that keeps the sorted data observable, and a
-// worker that cannot be created.
+// The entries of both sorting tests: calibration, the sink that keeps the
+// sorted data observable, and a worker that cannot be created. How the
+// timing loop counts sorted arrays is checked exactly, on a stepping clock,
+// by the counting-rule table of the test table (tests/core).
 #include <string>
 #include <vector>
 
@@ -92,25 +93,6 @@ TEST_F(SortEntryTest, NumericCalibrationSettlesAtItsLargestCount) {
     EXPECT_EQ(global_numsortstruct.numarrays, kNumSortMaxArrays);
     EXPECT_EQ(global_numsortstruct.adjust, 1);
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
-}
-
-// The rate is arrays per second: with 7 (numeric) or 3 (string) arrays per
-// iteration it stays about what it is with one, where a count of iterations
-// would make it 7 or 3 times smaller.
-TEST_F(SortEntryTest, RateCountsSortedArrays) {
-    const uint16_t per_iteration[] = {7, 3};
-    for (size_t i = 0; i < std::size(kKinds); ++i) {
-        const SortKind& k = kKinds[i];
-        *k.record = SortStruct{0.0, 1, kSize, 1, 1};
-        k.entry();
-        const double one = k.record->sortspersec;
-        *k.record = SortStruct{0.0, 1, kSize, 1, per_iteration[i]};
-        k.entry();
-        const double many = k.record->sortspersec;
-        ASSERT_GT(one, 0.0) << k.name;
-        EXPECT_GT(many / one, 0.5) << k.name << ": " << one << " vs " << many;
-        EXPECT_LT(many / one, 2.0) << k.name << ": " << one << " vs " << many;
-    }
 }
 
 // The entry leaves a mark of every sorted array in the sink, in both modes;

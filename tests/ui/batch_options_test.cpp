@@ -21,13 +21,14 @@ TEST(BatchOptions, AcceptedCommandLines) {
     EXPECT_TRUE(o.error.empty());
 
     o = parse({"--batch", "--tests", "cpu", "--single", "--short", "--out", "r.bmf", "--drive", "/", "--drive", "/home",
-               "--json", "r.json"});
+               "--json", "r.json", "--report", "r.html"});
     EXPECT_TRUE(o.batch);
     EXPECT_EQ(o.testValue, 1);
     EXPECT_EQ(o.multi, 0);
     EXPECT_EQ(o.longTest, 0);
     EXPECT_EQ(o.outFile, "r.bmf");
     EXPECT_EQ(o.jsonFile, "r.json");
+    EXPECT_EQ(o.reportFile, "r.html");
     EXPECT_EQ(o.drives, (std::vector<std::string>{"/", "/home"}));
 
     struct Case {

@@ -1,7 +1,7 @@
 // Test driving and fault injection: what a user does, made by hand, and
-// failures that are hard to bring about for real. Only the tests and the
-// programs' diagnostic hooks include this; the layer's other headers hold
-// what the programs use.
+// failures that are hard to bring about for real. Defined in the library
+// plat_testing (platform/testing/), which the tests link and the programs
+// do not; the layer's other headers hold what the programs use.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,3 +1,5 @@
+// Reaching into the widgets: scroll bars, dropped files, close boxes,
+// icons, paint counts, modal dialogs and menu items, as a test drives them.
 #include "plat/testing.h"
 
 #include <QPrintDialog>

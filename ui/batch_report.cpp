@@ -1,0 +1,29 @@
+#include "ui/batch_report.h"
+
+#include <cstdio>
+
+#include "ui/result_json.h"
+#include "ui/result_source.h"
+
+std::vector<ReportSource> run_report_sources(const std::vector<ResultRecord>& runs) {
+    // The documents --json writes, so that both say the same.
+    if (runs.empty()) return {{"this run", result_document(result_record)}};
+    std::vector<ReportSource> sources;
+    for (size_t k = 0; k < runs.size(); ++k)
+        sources.push_back({"run " + std::to_string(k + 1), result_document(runs[k])});
+    return sources;
+}
+
+std::optional<std::vector<ReportSource>> file_report_sources(const std::vector<std::string>& files) {
+    std::vector<ReportSource> sources;
+    for (const std::string& file : files) {
+        std::string error;
+        std::optional<nlohmann::json> doc = read_result_document(file, &error);
+        if (!doc) {
+            std::fprintf(stderr, "quobrix: --report: %s: %s\n", file.c_str(), error.c_str());
+            return std::nullopt;
+        }
+        sources.push_back({file, std::move(*doc)});
+    }
+    return sources;
+}

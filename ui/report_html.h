@@ -1,0 +1,20 @@
+// The HTML report of one or more result documents: one self-contained page
+// (its style and its charts inside it, no scripts, nothing fetched) with
+// the machines, the warnings, and each section's table and bar chart of
+// the scores against the reference machine, the documents side by side.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "ui/report_model.h"
+
+// The page, UTF-8. Charts are drawn through the window layer: call on the
+// user-interface thread.
+std::string report_html(const std::vector<ReportSource>& sources);
+// Writes it to `path` through the safe file replace: the old file stays as
+// it was when writing fails. False with the layer's last error set.
+bool write_report_html(const std::string& path, const std::vector<ReportSource>& sources);
+
+// Text made safe for HTML, in element content and in quoted attributes:
+// markup characters become references, control characters U+FFFD.
+std::string html_escape(const std::string& text);

@@ -1,0 +1,65 @@
+// What an HTML report shows, taken from one or more result documents
+// ("quobrix-result"): the machines, the warnings, and each section's
+// figures side by side, one column group per document.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// One result document and the name it goes by in the report.
+struct ReportSource {
+    std::string label;  // "this run", or the file it was read from
+    nlohmann::json document;
+};
+
+// A figure as a table cell shows it.
+struct ReportFigure {
+    bool present = false;  // false: no such figure in that document, or null there
+    double value = 0;
+    std::string text;  // "1,234.56"; "—" when not present
+};
+
+// A section's table: a row per test (or drive), and per document a group
+// of figures. Rows are the union over all documents: a test one of them
+// lacks has figures that are not present there.
+struct ReportTable {
+    std::string section;  // "CPU", "Disk", "Video": a heading above its tables
+    std::string title;    // "Tests"
+    std::string rowHeading;
+    std::string noteHeading;               // a column beside the row names ("Unit"); empty: none
+    std::vector<std::string> figureNames;  // the figures of one document's group
+    struct Row {
+        std::string name, note;
+        std::vector<std::vector<ReportFigure>> figures;  // [document][figure]
+    };
+    std::vector<Row> rows;
+    // The figure the bar chart draws (a score against the reference
+    // machine's 100); -1: no chart.
+    int chartFigure = -1;
+    std::string chartTitle;
+    bool logarithmic = false;  // the figures span more than two powers of ten
+};
+
+// A line of the machine table: one text per document ("—" where it has none).
+struct ReportFact {
+    std::string group;  // "Settings", "System", "Build", "Conditions", "Drives"
+    std::string name;
+    std::vector<std::string> values;
+};
+
+struct ReportModel {
+    std::vector<std::string> labels;            // per document
+    std::vector<std::optional<bool>> finished;  // nullopt: the document does not say (a result file)
+    std::vector<ReportFact> facts;
+    std::vector<std::vector<std::string>> warnings;  // per document
+    std::vector<ReportTable> tables;
+};
+
+// Never fails: a field that is missing or of another type than the result
+// format gives counts as not there.
+ReportModel build_report_model(const std::vector<ReportSource>& sources);
+
+// "1,234.56" for a fraction, "1,234" for a whole number.
+std::string format_figure(double value, bool whole);
