@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dc.h"
+#include "draw_geometry.h"
 
 namespace plat {
 namespace qt {
@@ -83,25 +84,17 @@ void DeleteBitmap(Bitmap* b) { delete b; }
 
 bool PlgBlt(DrawContext* dc, const Point pts[3], Bitmap* b, int sx, int sy, int w, int h) {
     if (!dc || !pts || !b || w <= 0 || h <= 0) return false;
-    // The affine map taking (sx, sy), (sx + w, sy) and (sx, sy + h) to the three corners.
-    const double m11 = double(pts[1].x - pts[0].x) / w, m12 = double(pts[1].y - pts[0].y) / w;
-    const double m21 = double(pts[2].x - pts[0].x) / h, m22 = double(pts[2].y - pts[0].y) / h;
-    const double dx = pts[0].x - m11 * sx - m21 * sy, dy = pts[0].y - m12 * sx - m22 * sy;
-    const QTransform t(m11, m12, m21, m22, dx, dy);
+    const QTransform t = qt::ParallelogramMap(pts, sx, sy, w, h);
     const QImage& source = b->image;
-    return qt::DrawOn(dc, [&](QPainter& p) {
-        p.setTransform(t);
-        p.drawImage(QPoint(sx, sy), source, QRect(sx, sy, w, h));
-    });
+    return qt::DrawOn(dc, [&](QPainter& p) { p.drawImage(QPoint(sx, sy), source, QRect(sx, sy, w, h)); },
+                      qt::DrawSetup{&t});
 }
 
 bool BitBlt(DrawContext* dc, int x, int y, Bitmap* b, int sx, int sy, int w, int h) {
     if (!dc || !b || w <= 0 || h <= 0) return false;
     const QImage& source = b->image;
-    return qt::DrawOn(dc, [&](QPainter& p) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(x, y), source, QRect(sx, sy, w, h));
-    });
+    return qt::DrawOn(dc, [&](QPainter& p) { p.drawImage(QPoint(x, y), source, QRect(sx, sy, w, h)); },
+                      qt::DrawSetup{nullptr, QPainter::CompositionMode_Source});
 }
 
 }  // namespace plat

@@ -21,6 +21,37 @@ DrawContext* NewContext(const std::shared_ptr<Backing>& backing, Window* w) {
     return dc;
 }
 
+void EndPainting(Backing& b) {
+    if (!b.painter) return;
+    b.painter->end();
+    b.painter = nullptr;
+}
+
+QPainter* PainterFor(DrawContext* dc, const DrawSetup& setup) {
+    Backing& b = *dc->backing;
+    if (b.image.isNull()) return nullptr;
+    QPainter& p = dc->painter;
+    const std::thread::id self = std::this_thread::get_id();
+    if (b.painter != &p || dc->painterThread != self) {
+        // Font engines are kept per thread: another thread opens its own.
+        EndPainting(b);
+        if (!p.begin(&b.image)) return nullptr;
+        b.painter = &p;
+        dc->painterThread = self;
+        if (dc->clipped) p.setClipRegion(dc->clip);
+    }
+    if (p.background().color() != dc->bkColor) p.setBackground(dc->bkColor);
+    const Qt::BGMode mode = dc->bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (p.backgroundMode() != mode) p.setBackgroundMode(mode);
+    if (setup.transform) {
+        if (p.worldTransform() != *setup.transform) p.setWorldTransform(*setup.transform);
+    } else if (!p.worldTransform().isIdentity()) {
+        p.resetTransform();
+    }
+    if (p.compositionMode() != setup.composition) p.setCompositionMode(setup.composition);
+    return &p;
+}
+
 }  // namespace qt
 
 DrawContext* GetDC(Window* w) {
@@ -31,6 +62,10 @@ DrawContext* GetDC(Window* w) {
 
 bool ReleaseDC(Window*, DrawContext* dc) {
     if (!dc) return false;
+    if (dc->backing) {
+        std::lock_guard<std::mutex> lock(dc->backing->mu);
+        if (dc->backing->painter == &dc->painter) qt::EndPainting(*dc->backing);
+    }
     delete dc;
     return true;
 }

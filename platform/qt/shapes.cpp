@@ -3,66 +3,25 @@
 // the box's centre through two points.
 #include <QPainterPath>
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "dc.h"
+#include "draw_geometry.h"
 
 namespace plat {
 namespace qt {
 namespace {
 
-QRect Normalized(int l, int t, int r, int b) {
-    if (r < l) std::swap(l, r);
-    if (b < t) std::swap(t, b);
-    return QRect(l, t, r - l, b - t);
-}
-
-// The rectangle whose outline QPainter draws over exactly the pixels of the
-// box (a one-pixel outline runs from left to right - 1), moved inwards for
-// an inside-frame pen so that a wide line stays within the box.
-QRect FigureRect(const DrawContext* dc, const QRect& box) {
-    const QPen& pen = dc->pen.pen;
-    if (pen.style() == Qt::NoPen) return box;
-    QRect r(box.left(), box.top(), box.width() - 1, box.height() - 1);
-    if (dc->pen.insideFrame && pen.width() > 1) {
-        const int in = pen.width() / 2;
-        r.adjust(in, in, -in, -in);
-    }
-    return r;
-}
+QRect FigureBox(const DrawContext* dc, const QRect& box) { return FigureRect(dc->pen.pen, dc->pen.insideFrame, box); }
 
 void Prepare(QPainter& p, const DrawContext* dc, bool fill) {
     p.setPen(dc->pen.pen);
     p.setBrush(fill ? dc->brush.brush : QBrush(Qt::NoBrush));
 }
 
-// Angle (degrees, counter-clockwise from three o'clock) of the point of the
-// ellipse in `r` that lies on the ray from its centre through (x, y). Qt
-// measures angles on the ellipse's parameter, so the ray is scaled first.
-double RayAngle(const QRectF& r, int x, int y) {
-    const double a = std::max(r.width() / 2, 0.5), b = std::max(r.height() / 2, 0.5);
-    const QPointF c = r.center();
-    return std::atan2(-(y - c.y()) / b, (x - c.x()) / a) * 180.0 / std::numbers::pi;
-}
-
-struct ArcAngles {
-    int start16, span16;  // QPainter's sixteenths of a degree
-};
-
-ArcAngles AnglesFor(const QRectF& r, int x1, int y1, int x2, int y2) {
-    const double start = RayAngle(r, x1, y1), end = RayAngle(r, x2, y2);
-    double span = end - start;
-    while (span <= 0) span += 360.0;  // the same ray twice: the whole ellipse
-    return {static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16))};
-}
-
 enum class ArcKind { Arc, Pie, Chord };
 
 bool DrawArcFigure(DrawContext* dc, ArcKind kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
     return DrawOn(dc, [&](QPainter& p) {
-        QRect box = FigureRect(dc, Normalized(l, t, r, b));
+        QRect box = FigureBox(dc, Normalized(l, t, r, b));
         ArcAngles a = AnglesFor(box, x1, y1, x2, y2);
         Prepare(p, dc, kind != ArcKind::Arc);
         switch (kind) {
@@ -85,21 +44,21 @@ QPolygon ToPolygon(const Point* pts, int count) {
 bool Rectangle(DrawContext* dc, int l, int t, int r, int b) {
     return qt::DrawOn(dc, [&](QPainter& p) {
         qt::Prepare(p, dc, true);
-        p.drawRect(qt::FigureRect(dc, qt::Normalized(l, t, r, b)));
+        p.drawRect(qt::FigureBox(dc, qt::Normalized(l, t, r, b)));
     });
 }
 
 bool RoundRect(DrawContext* dc, int l, int t, int r, int b, int ew, int eh) {
     return qt::DrawOn(dc, [&](QPainter& p) {
         qt::Prepare(p, dc, true);
-        p.drawRoundedRect(qt::FigureRect(dc, qt::Normalized(l, t, r, b)), ew / 2.0, eh / 2.0, Qt::AbsoluteSize);
+        p.drawRoundedRect(qt::FigureBox(dc, qt::Normalized(l, t, r, b)), ew / 2.0, eh / 2.0, Qt::AbsoluteSize);
     });
 }
 
 bool Ellipse(DrawContext* dc, int l, int t, int r, int b) {
     return qt::DrawOn(dc, [&](QPainter& p) {
         qt::Prepare(p, dc, true);
-        p.drawEllipse(qt::FigureRect(dc, qt::Normalized(l, t, r, b)));
+        p.drawEllipse(qt::FigureBox(dc, qt::Normalized(l, t, r, b)));
     });
 }
 

@@ -60,11 +60,21 @@ Span VisibleSpan(const QFontMetricsF& fm, const std::string& text, qreal left, q
     return span;
 }
 
+// The painter's state as it was, put back at the end of the scope.
+struct KeptState {
+    explicit KeptState(QPainter& painter) : p(painter) { p.save(); }
+    ~KeptState() { p.restore(); }
+    KeptState(const KeptState&) = delete;
+    KeptState& operator=(const KeptState&) = delete;
+    QPainter& p;
+};
+
 bool DrawText(DrawContext* dc, int x, int y, const std::string& text, const Rect* clip) {
     if (!dc) return false;
     const QFont font = dc->font.font;
     const int escapement = dc->font.escapementTenths;
     return DrawOn(dc, [&](QPainter& p) {
+        const KeptState kept(p);  // the clip, the turn and the font are this text's only
         QFontMetrics fm(font);
         if (clip) {
             QRect c = QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);

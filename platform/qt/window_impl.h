@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "plat/uithread.h"
 #include "plat/window.h"
 
+class QPainter;
 class QScrollBar;
 class QWidget;
 
@@ -36,8 +38,16 @@ struct Backing {
     QRegion invalid;         // area waiting for Msg::Paint
     bool eraseInvalid = false;
     bool paintPosted = false;          // a paint event is queued
+    // A context's painter, left open on `image` between that context's
+    // drawing calls; the context closes it when it is released, and so does
+    // anyone else who draws on or replaces the image (EndPainting).
+    QPainter* painter = nullptr;
     std::atomic<bool> showQueued{false};  // a widget update is queued
+    std::chrono::steady_clock::time_point lastShow;  // user-interface thread only
 };
+
+// Closes the painter left open on the backing's image; under its `mu`.
+void EndPainting(Backing& b);
 
 class SurfaceWidget;
 

@@ -3,7 +3,9 @@
 // priority, like the old platform's paint message) or at once by UpdateWindow
 // on the user-interface thread, which works while the event loop stands still.
 #include <QPainter>
+#include <QTimer>
 
+#include <chrono>
 #include <cstring>
 
 #include "dc.h"
@@ -40,6 +42,27 @@ void ShiftPixels(QImage& image, int dx, int dy) {
     }
 }
 
+// Drawing done on other threads is shown at most this often: showing copies
+// the image twice (once under its lock, which the drawing threads then wait
+// for), and a display shows no more pictures a second than this anyway.
+constexpr std::chrono::milliseconds kShowInterval{16};
+
+// The first tick at or after `t` of a clock shared by all windows, so that
+// windows drawn at the same time are shown in one repaint of their frame.
+std::chrono::steady_clock::time_point NextShowTick(std::chrono::steady_clock::time_point t) {
+    using std::chrono::steady_clock;
+    const auto tick = std::chrono::duration_cast<steady_clock::duration>(kShowInterval);
+    const auto ticks = (t.time_since_epoch() + tick - steady_clock::duration(1)) / tick;
+    return steady_clock::time_point(ticks * tick);
+}
+
+// Drawing requested after this is shown again (user-interface thread).
+void ShowDrawing(const std::shared_ptr<Backing>& backing, Window* w) {
+    if (IsUiThread()) backing->lastShow = std::chrono::steady_clock::now();
+    backing->showQueued.store(false);
+    if (auto impl = Lookup(w); impl && impl->surface) impl->surface->update();
+}
+
 void PostPaint(Window* w) {
     PostEvent(
         [w] {
@@ -60,6 +83,7 @@ void SyncClientSize(const std::shared_ptr<WindowImpl>& impl) {
         old = b.size;
         if (s != old) {
             // Keep what was drawn; the new area gets the background.
+            EndPainting(b);
             QImage image;
             if (!s.isEmpty()) {
                 image = QImage(s, QImage::Format_RGB32);
@@ -132,8 +156,16 @@ void RequestShow(const std::shared_ptr<Backing>& backing, Window* w) {
     }
     if (backing->showQueued.exchange(true)) return;
     PostToUiThread([backing, w] {
-        backing->showQueued.store(false);
-        if (auto impl = Lookup(w); impl && impl->surface) impl->surface->update();
+        auto impl = Lookup(w);
+        const auto now = std::chrono::steady_clock::now();
+        const auto earliest = backing->lastShow + kShowInterval;
+        if (now >= earliest || !impl || !impl->surface || !IsUiThread()) {
+            ShowDrawing(backing, w);
+            return;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextShowTick(earliest) - now);
+        QTimer::singleShot(static_cast<int>(wait.count()), Qt::PreciseTimer, impl->surface.data(),
+                           [backing, w] { ShowDrawing(backing, w); });
     });
 }
 
@@ -171,6 +203,7 @@ bool ScrollWindow(Window* w, int dx, int dy) {
         QRegion all(0, 0, cw, ch);
         uncovered = all - all.translated(dx, dy);
         if (!b.image.isNull()) {
+            qt::EndPainting(b);
             qt::ShiftPixels(b.image, dx, dy);
             if (b.erases) qt::FillRegion(b.image, uncovered, b.background);
         }
@@ -191,7 +224,10 @@ DrawContext* BeginPaint(Window* w, Rect* paintRect) {
         qt::Backing& b = *impl->backing;
         std::lock_guard<std::mutex> lock(b.mu);
         region.swap(b.invalid);
-        if (b.eraseInvalid && b.erases) qt::FillRegion(b.image, region, b.background);
+        if (b.eraseInvalid && b.erases && !region.isEmpty()) {
+            qt::EndPainting(b);
+            qt::FillRegion(b.image, region, b.background);
+        }
         b.eraseInvalid = false;
     }
     if (IsUiThread()) impl->begunPaint = true;

@@ -54,8 +54,10 @@ void SurfaceWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     std::lock_guard<std::mutex> lock(impl->backing->mu);
     const QImage& image = impl->backing->image;
-    QRect r = e->rect();
-    p.fillRect(r, impl->backing->background);
+    const QRect r = e->rect();
+    // The background only where the image does not reach (drawing threads
+    // wait for this lock).
+    for (const QRect& bare : QRegion(r) - QRegion(image.rect())) p.fillRect(bare, impl->backing->background);
     if (!image.isNull()) p.drawImage(r.topLeft(), image, r);
 }
 
