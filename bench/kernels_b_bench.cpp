@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "common/random.h"
 #include "common/sink.h"
@@ -33,6 +34,24 @@ void BM_AssignSolve(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AssignSolve)->Unit(benchmark::kMillisecond);
+
+// The same solve as a try makes it: Assignment() on table k of a block of
+// `tables` copies (the marks on its stack), every copy solved in turn.
+void BM_AssignTry(benchmark::State& state) {
+    const uint32_t tables = static_cast<uint32_t>(state.range(0));
+    std::vector<unsigned char> block(kAssignTableBytes * tables);
+    uint32_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (k == 0) LoadAssignArrayWithRand(block.data(), tables);
+        auto* table = reinterpret_cast<assign_table*>(block.data() + static_cast<size_t>(k) * kAssignTableBytes);
+        state.ResumeTiming();
+        Assignment(table);
+        k = (k + 1) % tables;
+    }
+    sink_add(block[0]);
+}
+BENCHMARK(BM_AssignTry)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // One Speed() unit; a timed iteration runs four.
 void BM_SpeedUnit(benchmark::State& state) {

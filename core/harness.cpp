@@ -20,9 +20,9 @@ uint32_t measurement_thread(void* arg) {
     return cpu_tests[fid].entry();
 }
 
-// One try: the test's entry on its own thread, below normal priority.
-// False when the thread could not be started (the box has been shown).
-bool run_try(int fid, double* rate) {
+}  // namespace
+
+bool run_one_try(int fid, double* rate) {
     plat::Thread* t = plat::CreateThread(measurement_thread, reinterpret_cast<void*>(static_cast<intptr_t>(fid)), false);
     if (t == nullptr) {
         thread_exception(plat::Icon::Exclamation);
@@ -35,6 +35,8 @@ bool run_try(int fid, double* rate) {
     *rate = getscore(fid);
     return true;
 }
+
+namespace {
 
 void open_progress_window(const char* caption) {
     if (hWndBar == nullptr) create_progress_window(caption);
@@ -64,7 +66,7 @@ int bench_with_confidence(float percent, int fid, double* mean, double* stdev, u
 
     int iscore = valuelongtest == 1 ? 5 : 1;
     for (int i = 0; i < iscore; ++i)
-        if (!run_try(fid, &myscores[i])) return 0;
+        if (!run_one_try(fid, &myscores[i])) return 0;
 
     if (iscore == 1) {
         calc_confidence(myscores, &c_half_interval, mean, stdev, 1);
@@ -83,7 +85,7 @@ int bench_with_confidence(float percent, int fid, double* mean, double* stdev, u
                 return -1;
             }
             double rate = 0.0;
-            if (!run_try(fid, &rate)) return 0;
+            if (!run_one_try(fid, &rate)) return 0;
             *numtries += 1;
             if (seek_confidence(myscores, rate, &c_half_interval, mean, stdev, 5) != 0) break;
         }

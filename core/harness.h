@@ -9,6 +9,9 @@
 
 extern int tests_to_do[kNumTests];
 
+// One try: the test's entry on its own thread, below normal priority.
+// False when the thread could not be started (the box has been shown).
+bool run_one_try(int fid, double* rate);
 int bench_with_confidence(float percent, int fid, double* mean, double* stdev, uint32_t* numtries);
 void calc_confidence(const double* scores, double* c_half_interval, double* smean, double* sdev, int iscore);
 int seek_confidence(double* scores, double newscore, double* c_half_interval, double* smean, double* sdev, int iscore);
