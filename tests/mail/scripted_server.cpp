@@ -60,6 +60,7 @@ void ScriptedServer::AcceptLoop() {
         int number = ++connections_;
         ++open_;
         events_.push_back("open " + std::to_string(number));
+        timeline_.push_back("open " + std::to_string(number));
         sessions_.emplace_back([this, fd, number] { Serve(fd, number); });
     }
 }
@@ -134,6 +135,7 @@ void ScriptedServer::Serve(int fd, int number) {
             {
                 std::lock_guard<std::mutex> lock(mu_);
                 commands_.push_back(bare);
+                timeline_.push_back(std::to_string(number) + " " + verb);
             }
             if (hungUp) continue;
             Reply r = ReplyFor(verb, ++seen[verb]);
@@ -156,6 +158,11 @@ std::vector<std::string> ScriptedServer::Commands() {
 std::string ScriptedServer::Message() {
     std::lock_guard<std::mutex> lock(mu_);
     return message_;
+}
+
+std::vector<std::string> ScriptedServer::Timeline() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return timeline_;
 }
 
 std::vector<std::string> ScriptedServer::Events() {

@@ -40,6 +40,11 @@ public:
     // "open N", then "closed N" when the client ended connection N (or
     // "timed out N", "stopped N"), in order.
     std::vector<std::string> Events();
+    // "open N" and each command as "N VERB", in the order they came in. The
+    // end of a connection is not in it: the server learns of it only some
+    // time after the client has closed, when the next connection may
+    // already have come.
+    std::vector<std::string> Timeline();
     // Waits (bounded) until no connection is open any more.
     bool WaitAllClosed(int timeoutMs);
     int Connections();
@@ -60,6 +65,7 @@ private:
     std::vector<std::thread> sessions_;
     std::vector<std::string> commands_;
     std::vector<std::string> events_;
+    std::vector<std::string> timeline_;
     std::string message_;
     int connections_ = 0, open_ = 0;
 };

@@ -280,7 +280,14 @@ TEST_F(MailFailures, TwoMailsAtOnceGoOneAfterTheOther) {
     }
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
     EXPECT_TRUE(server.WaitAllClosed(30000));
-    EXPECT_EQ(server.Events(), (std::vector<std::string>{"open 1", "closed 1", "open 2", "closed 2"}));
+    // The second mail connects only once the first has had its QUIT answered.
+    const std::vector<std::string> timeline = server.Timeline();
+    auto at = [&](const char* e) { return std::find(timeline.begin(), timeline.end(), e) - timeline.begin(); };
+    EXPECT_LT(at("1 QUIT"), at("open 2"));
+    EXPECT_LT(at("open 2"), static_cast<long>(timeline.size()));
+    std::vector<std::string> events = server.Events();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"closed 1", "closed 2", "open 1", "open 2"}));
     auto commands = server.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "QUIT"), 2);
 }
