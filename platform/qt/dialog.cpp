@@ -231,7 +231,7 @@ Dialog* create_on_ui(const DialogResource& res, Window* owner, DialogProc proc) 
 
 template <class R, class F>
 R with_dialog(Dialog* d, R fail, F&& f) {
-    return qt::OnUi(fail, [&]() -> R {
+    return qt::OnUi(fail, [=]() -> R {
         auto impl = lookup(d);
         if (!impl || !impl->widget) return fail;
         return f(impl);
@@ -240,7 +240,7 @@ R with_dialog(Dialog* d, R fail, F&& f) {
 
 template <class R, class F>
 R with_control(Dialog* d, int id, R fail, F&& f) {
-    return with_dialog(d, fail, [&](const std::shared_ptr<DialogImpl>& impl) -> R {
+    return with_dialog(d, fail, [=](const std::shared_ptr<DialogImpl>& impl) -> R {
         Control* c = impl->find(id);
         return c != nullptr ? f(impl, *c) : fail;
     });
@@ -300,7 +300,7 @@ void DeliverDialogCommand(Dialog* dlg, int id, Notify code) {
 }  // namespace qt
 
 Dialog* CreateDialog(const DialogResource& res, Window* owner, DialogProc proc) {
-    return qt::OnUi<Dialog*>(nullptr, [&] { return create_on_ui(res, owner, proc); });
+    return qt::OnUi<Dialog*>(nullptr, [=] { return create_on_ui(res, owner, proc); });
 }
 
 bool DestroyDialog(Dialog* dlg) {
@@ -313,16 +313,16 @@ bool DestroyDialog(Dialog* dlg) {
 }
 
 bool IsDialog(Dialog* dlg) {
-    return qt::OnUi(false, [&] { return lookup(dlg) != nullptr; });
+    return qt::OnUi(false, [=] { return lookup(dlg) != nullptr; });
 }
 
 bool SetDlgItemText(Dialog* dlg, int id, const std::string& text) {
     return with_control(dlg, id, false,
-                        [&](const std::shared_ptr<DialogImpl>& impl, Control& c) { return set_text(impl, c, text); });
+                        [=](const std::shared_ptr<DialogImpl>& impl, Control& c) { return set_text(impl, c, text); });
 }
 
 std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize) {
-    return with_control(dlg, id, std::string(), [&](const std::shared_ptr<DialogImpl>&, Control& c) {
+    return with_control(dlg, id, std::string(), [=](const std::shared_ptr<DialogImpl>&, Control& c) {
         if (bufferSize == 0) return std::string();
         std::string s = text_of(c).toLatin1().toStdString();
         if (s.size() > bufferSize - 1) s.resize(bufferSize - 1);
@@ -331,7 +331,7 @@ std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize) {
 }
 
 bool CheckDlgButton(Dialog* dlg, int id, bool checked) {
-    return with_control(dlg, id, false, [&](const std::shared_ptr<DialogImpl>&, Control& c) {
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
         auto* b = qobject_cast<QAbstractButton*>(c.widget);
         if (b == nullptr || !b->isCheckable()) return false;
         b->setChecked(checked);
@@ -340,7 +340,7 @@ bool CheckDlgButton(Dialog* dlg, int id, bool checked) {
 }
 
 bool IsDlgButtonChecked(Dialog* dlg, int id) {
-    return with_control(dlg, id, false, [&](const std::shared_ptr<DialogImpl>&, Control& c) {
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
         auto* b = qobject_cast<QAbstractButton*>(c.widget);
         return b != nullptr && b->isChecked();
     });
@@ -372,7 +372,7 @@ Size GetDialogClientSize(Dialog* dlg) {
 }
 
 bool GrabDialogToPng(Dialog* dlg, const std::string& path) {
-    return with_dialog(dlg, false, [&](const std::shared_ptr<DialogImpl>& impl) {
+    return with_dialog(dlg, false, [=](const std::shared_ptr<DialogImpl>& impl) {
         return impl->widget->grab().save(QString::fromStdString(path), "PNG");
     });
 }

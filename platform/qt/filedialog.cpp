@@ -43,7 +43,8 @@ bool run_dialog(const FileDialogRequest& r, std::string* path) {
     if (handler) {
         ok = handler(r, &chosen);
     } else {
-        ok = qt::OnUi(false, [&] {
+        // The path comes back as the result: the request must not write into this frame.
+        chosen = qt::OnUi(std::string(), [=] {
             QFileDialog d(qt::TopLevelWidget(r.owner), QString::fromLatin1(r.title.c_str()));
             d.setOption(QFileDialog::DontUseNativeDialog);
             // The program asks its own overwrite question.
@@ -58,10 +59,10 @@ bool run_dialog(const FileDialogRequest& r, std::string* path) {
             if (!r.defaultExtension.empty() && r.defaultExtension != "*")
                 d.setDefaultSuffix(QString::fromLatin1(r.defaultExtension.c_str()));
             if (!r.initialPath.empty()) d.selectFile(QString::fromLocal8Bit(r.initialPath.c_str()));
-            if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
-            chosen = d.selectedFiles().front().toLocal8Bit().toStdString();
-            return true;
+            if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::string();
+            return d.selectedFiles().front().toLocal8Bit().toStdString();
         });
+        ok = !chosen.empty();
     }
     // A path that does not fit the caller's buffer is refused, as too small a buffer was.
     if (!ok || chosen.empty() || chosen.size() + 1 > r.bufferSize) return false;

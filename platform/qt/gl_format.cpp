@@ -47,7 +47,7 @@ struct NativeParent {
 
 // The client area's own X window (made native on first use) and its size.
 NativeParent ParentOf(Window* w) {
-    return OnUi(NativeParent{}, [&] {
+    return OnUi(NativeParent{}, [=] {
         NativeParent p;
         auto impl = Lookup(w);
         if (!impl || impl->destroying || !impl->surface) return p;

@@ -134,7 +134,7 @@ bool RegisterHelpFile(const HelpFile& file) {
 bool ShowHelp(Window* owner, const std::string& name, HelpCommand command, uint32_t data) {
     HelpFile f;
     if (!find_file(name, &f)) return false;
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         switch (command) {
             case HelpCommand::Quit: close_window(); return true;
             case HelpCommand::Index: show_page(owner, f, f.indexPage); return true;
@@ -178,7 +178,7 @@ std::string HelpWindowText() {
 }
 
 bool FollowHelpLink(const std::string& href) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         if (!g_window) return false;
         QUrl target = g_window->browser->source().resolved(QUrl(QString::fromStdString(href)));
         g_window->browser->setSource(target);
@@ -196,7 +196,7 @@ Rect HelpWindowFrameOnScreen() {
 }
 
 bool GrabHelpWindowToPng(const std::string& path) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         return g_window && g_window->grab().save(QString::fromStdString(path), "PNG");
     });
 }

@@ -130,7 +130,7 @@ Window* create_on_ui(const CreateParams& p, uint32_t listStyle) {
 
 template <class R, class F>
 R with_list(Window* w, R fail, F&& f) {
-    return qt::OnUi(fail, [&]() -> R {
+    return qt::OnUi(fail, [=]() -> R {
         ListState* s = state_of(w);
         if (s == nullptr) return fail;
         s->quiet = true;
@@ -143,11 +143,11 @@ R with_list(Window* w, R fail, F&& f) {
 }  // namespace
 
 Window* CreateListBox(const CreateParams& p, uint32_t listStyle) {
-    return qt::OnUi<Window*>(nullptr, [&] { return create_on_ui(p, listStyle); });
+    return qt::OnUi<Window*>(nullptr, [=] { return create_on_ui(p, listStyle); });
 }
 
 int ListBoxAddString(Window* list, const std::string& text) {
-    return with_list(list, -1, [&](QListWidget& l) {
+    return with_list(list, -1, [=](QListWidget& l) {
         l.addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
         return l.count() - 1;
     });
@@ -172,7 +172,7 @@ int ListBoxGetCurSel(Window* list) {
 }
 
 bool ListBoxSetCurSel(Window* list, int index) {
-    return with_list(list, false, [&](QListWidget& l) {
+    return with_list(list, false, [=](QListWidget& l) {
         if (index == -1) {
             l.clearSelection();
             return true;
@@ -185,7 +185,7 @@ bool ListBoxSetCurSel(Window* list, int index) {
 }
 
 std::string ListBoxGetText(Window* list, int index) {
-    return with_list(list, std::string(), [&](QListWidget& l) {
+    return with_list(list, std::string(), [=](QListWidget& l) {
         QListWidgetItem* item = index >= 0 ? l.item(index) : nullptr;
         return item ? item->text().toLatin1().toStdString() : std::string();
     });

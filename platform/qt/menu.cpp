@@ -123,7 +123,7 @@ Menu* Build(const MenuResource* rows, size_t count) {
 
 template <class R, class F>
 R WithItem(Menu* m, int id, R fail, F&& f) {
-    return OnUi(fail, [&]() -> R {
+    return OnUi(fail, [=]() -> R {
         Found found = Find(m, id);
         return found.action ? f(found) : fail;
     });
@@ -144,12 +144,12 @@ QAction* FindMenuAction(Menu* m, int id) { return Find(m, id).action; }
 
 Menu* LoadMenu(const MenuResource* rows, size_t count) {
     if (!rows) return nullptr;
-    return qt::OnUi<Menu*>(nullptr, [&] { return qt::Build(rows, count); });
+    return qt::OnUi<Menu*>(nullptr, [=] { return qt::Build(rows, count); });
 }
 
 void DestroyMenu(Menu* m) {
     if (!m) return;
-    qt::OnUi(false, [&] {
+    qt::OnUi(false, [=] {
         if (auto impl = qt::Lookup(m->owner); impl && impl->menu == m) {
             impl->menu = nullptr;
             qt::LayoutWindow(impl);
@@ -161,14 +161,14 @@ void DestroyMenu(Menu* m) {
 }
 
 bool CheckMenuItem(Menu* m, int id, bool checked) {
-    return qt::WithItem(m, id, false, [&](const qt::Found& f) {
+    return qt::WithItem(m, id, false, [=](const qt::Found& f) {
         qt::SetChecked(f.action, checked);
         return true;
     });
 }
 
 bool EnableMenuItem(Menu* m, int id, bool enabled) {
-    return qt::WithItem(m, id, false, [&](const qt::Found& f) {
+    return qt::WithItem(m, id, false, [=](const qt::Found& f) {
         f.action->setEnabled(enabled);
         return true;
     });
@@ -193,7 +193,7 @@ std::string GetMenuItemText(Menu* m, int id) {
 }
 
 bool ModifyMenuItem(Menu* m, int id, int newId, const std::string& text) {
-    return qt::WithItem(m, id, false, [&](const qt::Found& f) {
+    return qt::WithItem(m, id, false, [=](const qt::Found& f) {
         f.action->setData(newId);
         qt::SetItemText(f.action, text);
         return true;
@@ -201,7 +201,7 @@ bool ModifyMenuItem(Menu* m, int id, int newId, const std::string& text) {
 }
 
 bool InsertMenuItem(Menu* m, int beforeId, int newId, const std::string& text, uint32_t flags) {
-    return qt::WithItem(m, beforeId, false, [&](const qt::Found& f) {
+    return qt::WithItem(m, beforeId, false, [=](const qt::Found& f) {
         f.container->insertAction(f.action, qt::MakeItem(m, f.container, newId, text, flags));
         return true;
     });
@@ -216,7 +216,7 @@ std::vector<int> SubmenuItemIds(Menu* m, int id) {
 }
 
 void DrawMenuBar(Window* w) {
-    qt::OnUi(false, [&] {
+    qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         if (!impl || !impl->menu || !impl->menu->bar) return false;
         impl->menu->bar->update();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -110,10 +111,12 @@ Answer MessageBox(Window* owner, const std::string& text, const std::string& cap
     r.buttons = buttons;
     r.defaultButton = defaultButton;
     if (IsUiThread()) return ShowOnUiThread(r);
-    Answer answer = Answer::None;
     // A thread asked to stop gets no box (and no answer) rather than blocking.
-    if (!RunOnUiThread([&] { answer = ShowOnUiThread(r); })) return Answer::None;
-    return answer;
+    // The request keeps its own copy and answer: a procedure running under the
+    // box may end this thread, which then returns before the box closes.
+    auto answer = std::make_shared<Answer>(Answer::None);
+    if (!RunOnUiThread([r, answer] { *answer = ShowOnUiThread(r); })) return Answer::None;
+    return *answer;
 }
 
 void SetMessageBoxHandler(MessageBoxHandler h) {

@@ -70,11 +70,18 @@ PrintDialogResult PrintDlg(const PrintDialogRequest& r, PrinterDC** dc) {
     if (handler) {
         if (!handler(r, &choice)) return PrintDialogResult::Cancelled;
     } else {
-        PrintDialogResult result = qt::OnUi(PrintDialogResult::Cancelled, [&] {
-            if (QPrinterInfo::availablePrinterNames().isEmpty()) return PrintDialogResult::NoPrinter;
-            return run_dialog(r, &choice) ? PrintDialogResult::Ok : PrintDialogResult::Cancelled;
+        // The choice comes back with the result: the request must not write into this frame.
+        using Outcome = std::pair<PrintDialogResult, PrinterChoice>;
+        Outcome outcome = qt::OnUi(Outcome{PrintDialogResult::Cancelled, {}}, [=] {
+            Outcome o{PrintDialogResult::Cancelled, {}};
+            if (QPrinterInfo::availablePrinterNames().isEmpty())
+                o.first = PrintDialogResult::NoPrinter;
+            else if (run_dialog(r, &o.second))
+                o.first = PrintDialogResult::Ok;
+            return o;
         });
-        if (result != PrintDialogResult::Ok) return result;
+        if (outcome.first != PrintDialogResult::Ok) return outcome.first;
+        choice = outcome.second;
     }
     if ((r.flags & kPrintSetup) || !(r.flags & kPrintReturnDC) || dc == nullptr) return PrintDialogResult::Ok;
     *dc = CreatePrinterDC(choice);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "window_access.h"
 #include "window_impl.h"
@@ -21,16 +22,20 @@ namespace qt {
 
 bool NativePlaceOf(Window* w, NativePlace* out) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-    return OnUi(false, [&] {
+    const std::optional<NativePlace> place = OnUi(std::optional<NativePlace>(), [=]() -> std::optional<NativePlace> {
         auto impl = Lookup(w);
-        if (!impl || !impl->outer || !impl->surface || !impl->outer->isVisible()) return false;
+        if (!impl || !impl->outer || !impl->surface || !impl->outer->isVisible()) return std::nullopt;
         QWidget* top = impl->outer->window();
-        out->xwindow = static_cast<uint64_t>(top->winId());
+        NativePlace p;
+        p.xwindow = static_cast<uint64_t>(top->winId());
         const QPoint at = impl->surface->mapTo(top, QPoint(0, 0));
-        out->clientOffset = Point{at.x(), at.y()};
-        out->clientSize = Size{impl->surface->width(), impl->surface->height()};
-        return true;
+        p.clientOffset = Point{at.x(), at.y()};
+        p.clientSize = Size{impl->surface->width(), impl->surface->height()};
+        return p;
     });
+    if (!place) return false;
+    *out = *place;
+    return true;
 }
 
 void KeepOnScreen(QWidget* top) {
@@ -77,7 +82,7 @@ Size GetScreenSize() {
 }
 
 bool GrabWindowToPng(Window* w, const std::string& path) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         if (!impl || !impl->outer) return false;
         return impl->outer->grab().save(QString::fromStdString(path), "PNG");

@@ -181,11 +181,11 @@ void DestroyAllWindows() {
 }  // namespace qt
 
 Window* CreateWindow(const CreateParams& p) {
-    return qt::OnUi<Window*>(nullptr, [&] { return qt::CreateOnUi(p); });
+    return qt::OnUi<Window*>(nullptr, [=] { return qt::CreateOnUi(p); });
 }
 
 bool DestroyWindow(Window* w) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         if (!impl || impl->destroying) return false;
         qt::DestroyOnUi(impl);

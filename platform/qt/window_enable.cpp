@@ -28,7 +28,7 @@ bool apply(QWidget* outer, bool enable) {
 }  // namespace
 
 bool EnableWindow(Window* w, bool enable) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         if (!impl || !impl->outer) return false;
         return apply(impl->outer, enable);
@@ -36,7 +36,7 @@ bool EnableWindow(Window* w, bool enable) {
 }
 
 bool IsWindowEnabled(Window* w) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         return impl && impl->outer && !impl->outer->property(kDisabled).toBool() && impl->outer->isEnabled();
     });

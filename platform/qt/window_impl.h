@@ -94,14 +94,21 @@ uint64_t NextActivation();
 // Runs `f` on the user-interface thread and returns its result, or `fail`
 // when the calling thread was asked to stop before it ran or there is no
 // application.
+//
+// `f` is moved into the request and its result kept beside it, because the
+// caller may be gone before `f` ends: when a procedure that `f` reaches ends
+// the asking thread and waits for it (a stage ending the drawing thread that
+// resized its window), the asker returns `fail` at once and its stack is
+// reused or unmapped while `f` still runs. So `f` captures by value: never
+// a reference to the caller's locals or parameters.
 bool HaveApp();
 template <class R, class F>
-R OnUi(R fail, F&& f) {
+R OnUi(R fail, F f) {
     if (!HaveApp()) return fail;
     if (IsUiThread()) return f();
-    R result = fail;
-    if (!RunOnUiThread([&] { result = f(); })) return fail;
-    return result;
+    auto result = std::make_shared<R>(fail);
+    if (!RunOnUiThread([result, f = std::move(f)] { *result = f(); })) return fail;
+    return *result;
 }
 
 // Message delivery to the procedure (user-interface thread).

@@ -19,7 +19,7 @@ int g_quitCode = 0;
 
 long SendMessage(Window* w, Msg msg, uintptr_t wParam, intptr_t lParam) {
     // From another thread: blocks until handled; 0 at once when this thread is asked to stop.
-    return qt::OnUi(0L, [&]() -> long {
+    return qt::OnUi(0L, [=]() -> long {
         auto impl = qt::Lookup(w);
         return impl ? qt::Deliver(impl, msg, wParam, lParam) : 0;
     });
@@ -41,7 +41,7 @@ long DefWindowProc(Window* w, Msg msg, uintptr_t, intptr_t) {
 }
 
 void PostQuitMessage(int code) {
-    qt::OnUi(false, [&] {
+    qt::OnUi(false, [=] {
         qt::g_quitCode = code;
         if (qt::g_loop) {
             qt::g_loop->exit(code);

@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <utility>
+
 #include "window_impl.h"
 
 namespace plat {
@@ -79,7 +81,7 @@ void ConnectScrollBar(const std::shared_ptr<WindowImpl>& impl, Bar which) {
 }  // namespace qt
 
 bool SetScrollRange(Window* w, Bar bar, int min, int max, bool) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         qt::ScrollBarState* s = impl ? qt::StateOf(*impl, bar) : nullptr;
         if (!s) return false;
@@ -98,7 +100,7 @@ bool SetScrollRange(Window* w, Bar bar, int min, int max, bool) {
 }
 
 bool SetScrollPos(Window* w, Bar bar, int pos, bool) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         qt::ScrollBarState* s = impl ? qt::StateOf(*impl, bar) : nullptr;
         if (!s) return false;
@@ -109,7 +111,7 @@ bool SetScrollPos(Window* w, Bar bar, int pos, bool) {
 }
 
 int GetScrollPos(Window* w, Bar bar) {
-    return qt::OnUi(0, [&] {
+    return qt::OnUi(0, [=] {
         auto impl = qt::Lookup(w);
         qt::ScrollBarState* s = impl ? qt::StateOf(*impl, bar) : nullptr;
         return s ? s->pos : 0;
@@ -117,17 +119,13 @@ int GetScrollPos(Window* w, Bar bar) {
 }
 
 void GetScrollRange(Window* w, Bar bar, int* min, int* max) {
-    int lo = 0, hi = 0;
-    qt::OnUi(false, [&] {
+    const std::pair<int, int> range = qt::OnUi(std::pair<int, int>{0, 0}, [=] {
         auto impl = qt::Lookup(w);
         qt::ScrollBarState* s = impl ? qt::StateOf(*impl, bar) : nullptr;
-        if (!s) return false;
-        lo = s->min;
-        hi = s->max;
-        return true;
+        return s ? std::pair<int, int>{s->min, s->max} : std::pair<int, int>{0, 0};
     });
-    if (min) *min = lo;
-    if (max) *max = hi;
+    if (min) *min = range.first;
+    if (max) *max = range.second;
 }
 
 }  // namespace plat

@@ -14,7 +14,7 @@ Rect ToRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(
 // Runs `f(impl)` on the user-interface thread for a live window.
 template <class R, class F>
 R WithWindow(Window* w, R fail, F&& f) {
-    return OnUi(fail, [&]() -> R {
+    return OnUi(fail, [=]() -> R {
         auto impl = Lookup(w);
         if (!impl || !impl->outer) return fail;
         return f(impl);
@@ -33,7 +33,7 @@ void Activate(const std::shared_ptr<WindowImpl>& impl) {
 }  // namespace qt
 
 bool ShowWindow(Window* w, Show how) {
-    return qt::WithWindow(w, false, [&](const auto& impl) {
+    return qt::WithWindow(w, false, [=](const auto& impl) {
         QWidget* outer = impl->outer;
         const bool top = outer->isWindow();
         switch (how) {
@@ -58,7 +58,7 @@ bool IsMinimized(Window* w) {
 }
 
 bool MoveWindow(Window* w, int x, int y, int width, int height, bool repaint) {
-    return qt::WithWindow(w, false, [&](const auto& impl) {
+    return qt::WithWindow(w, false, [=](const auto& impl) {
         QWidget* outer = impl->outer;
         if (outer->isWindow()) {
             outer->move(x, y);
@@ -91,7 +91,7 @@ Rect GetClientRect(Window* w) {
 }
 
 bool SetWindowText(Window* w, const std::string& text) {
-    return qt::WithWindow(w, false, [&](const auto& impl) {
+    return qt::WithWindow(w, false, [=](const auto& impl) {
         impl->caption = text;
         impl->outer->setWindowTitle(QString::fromLatin1(text.c_str()));
         return true;
@@ -122,7 +122,7 @@ void SetUserData(Window* w, void* data) {
 }
 
 Window* FindWindow(const std::string& className, const std::string& title) {
-    return qt::OnUi<Window*>(nullptr, [&]() -> Window* {
+    return qt::OnUi<Window*>(nullptr, [=]() -> Window* {
         for (const auto& impl : qt::AllWindows()) {
             if (!impl->IsTopLevel() || impl->destroying || impl->cls.name != className) continue;
             if (!title.empty() && impl->caption != title) continue;
@@ -140,7 +140,7 @@ bool BringToFront(Window* w) {
 }
 
 Window* GetLastActivePopup(Window* w) {
-    return qt::WithWindow(w, w, [&](const auto& impl) {
+    return qt::WithWindow(w, w, [=](const auto& impl) {
         Window* best = w;
         uint64_t bestActivation = impl->activation;
         for (Window* c : impl->children) {

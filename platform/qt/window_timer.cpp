@@ -20,7 +20,7 @@ void KillAllTimers(WindowImpl& impl) {
 }  // namespace qt
 
 bool SetTimer(Window* w, uint32_t id, uint32_t periodMs) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         if (!impl || impl->destroying) return false;
         auto& timer = impl->timers[id];  // the same id again restarts it with the new period
@@ -39,7 +39,7 @@ bool SetTimer(Window* w, uint32_t id, uint32_t periodMs) {
 }
 
 bool KillTimer(Window* w, uint32_t id) {
-    return qt::OnUi(false, [&] {
+    return qt::OnUi(false, [=] {
         auto impl = qt::Lookup(w);
         if (!impl) return false;
         auto it = impl->timers.find(id);

@@ -1,6 +1,7 @@
 // Other threads and the user-interface thread: message boxes raised by a
 // worker while the user-interface thread waits for it, synchronous sends,
-// windows created from a worker, and senders that are asked to stop.
+// windows created from a worker, senders that are asked to stop, and
+// callers that a procedure ends while it serves them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -263,6 +264,72 @@ TEST_F(ThreadsTest, AWorkerCreatesMovesAndDestroysAHundredChildren) {
         EXPECT_EQ(msgs.back(), Msg::Destroy);
     }
     plat::DestroyWindow(frame);
+}
+
+// A worker's call that a procedure answers by ending that very worker, as a
+// vistrope stage ends the drawing thread that resized its window: the worker
+// returns at once (it must not wait for the procedure that waits for it),
+// and the rest of the call, on the user-interface thread, must not touch the
+// worker's stack, which is gone by then (the address sanitizer's
+// use-after-return check sees it).
+struct EndedCaller {
+    plat::Window* w = nullptr;
+    bool move = false;  // MoveWindow, else SendMessage
+    std::atomic<plat::Thread*> self{nullptr};
+    std::atomic<int> returned{-1};
+};
+
+__attribute__((noinline)) void OverwriteStack() {
+    volatile char junk[16384];
+    for (size_t i = 0; i < sizeof junk; ++i) junk[i] = static_cast<char>(0xA5);
+}
+
+uint32_t CallAndGetEnded(void* arg) {
+    auto* job = static_cast<EndedCaller*>(arg);
+    while (job->self.load() == nullptr) std::this_thread::yield();
+    const long r = job->move ? (plat::MoveWindow(job->w, 10, 10, 240, 160, true) ? 1 : 0)
+                             : plat::SendMessage(job->w, plat::UserMsg(7), 1, 2);
+    job->returned.store(static_cast<int>(r));
+    OverwriteStack();
+    return 0;
+}
+
+TEST_F(ThreadsTest, AProcedureMayEndTheWorkerWhoseCallItServes) {
+    const struct {
+        const char* what;
+        bool move;
+        Msg trigger;
+    } cases[] = {
+        {"MoveWindow, ended on its Size", true, Msg::Size},
+        {"SendMessage, ended by the handler", false, plat::UserMsg(7)},
+    };
+    for (const auto& c : cases) {
+        plat::Window* w = qttest::Make(kFrame, 100, 80);
+        EndedCaller job;
+        job.w = w;
+        job.move = c.move;
+        bool ended = false;
+        qttest::SetReaction([&](plat::Window* to, Msg m, uintptr_t, intptr_t) -> std::optional<long> {
+            if (to != w || m != c.trigger || ended || job.self.load() == nullptr) return std::nullopt;
+            ended = true;
+            plat::TerminateThread(job.self.load(), 9);
+            EXPECT_EQ(plat::WaitForThread(job.self.load(), 10000), plat::WaitResult::Signaled) << c.what;
+            return 5;
+        });
+        plat::Thread* t = plat::CreateThread(&CallAndGetEnded, &job, false);
+        ASSERT_NE(t, nullptr);
+        job.self.store(t);
+        EXPECT_EQ(plat::WaitForThread(t, 20000), plat::WaitResult::Signaled) << c.what;
+        EXPECT_TRUE(ended) << c.what;
+        EXPECT_EQ(job.returned.load(), 0) << c.what << ": the ended caller gets the failure value";
+        if (c.move) {
+            const plat::Rect r = plat::GetWindowRect(w);
+            EXPECT_EQ(r.right - r.left, 240) << c.what << ": the move itself is done";
+        }
+        qttest::SetReaction(nullptr);
+        plat::CloseThread(t);
+        plat::DestroyWindow(w);
+    }
 }
 
 TEST_F(ThreadsTest, BoxFromTheUiThreadItselfUsesTheHandler) {
