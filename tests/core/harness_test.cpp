@@ -155,9 +155,5 @@ TEST_F(HarnessTest, MeasurementThreadThatCannotStartIsReportedAndTheRunGoesOn) {
     // Nothing was measured: the caller's values stay.
     EXPECT_EQ(mean, 123.0);
     EXPECT_EQ(stdev, 4.0);
-    auto boxes = qbxtest::TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Operation Failed!");
-    EXPECT_EQ(boxes[0].caption, "Thread Exception");
-    EXPECT_EQ(boxes[0].icon, plat::Icon::Exclamation);
+    EXPECT_TRUE(qbxtest::OneBoxShown("Operation Failed!", "Thread Exception", plat::Icon::Exclamation));
 }

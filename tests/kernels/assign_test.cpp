@@ -165,11 +165,7 @@ TEST(AssignFailures, WorkerCreationFailureReturnsTheFailureValue) {
     plat::FailNextThreadCreations(1);
     EXPECT_EQ(DoAssignIteration(block, 2), 4294967295u);
     plat::FailNextThreadCreations(0);
-    auto boxes = qbxtest::TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Operation Failed!");
-    EXPECT_EQ(boxes[0].caption, "Thread Exception");
-    EXPECT_EQ(boxes[0].icon, plat::Icon::Stop);
+    EXPECT_TRUE(qbxtest::OneBoxShown("Operation Failed!", "Thread Exception", plat::Icon::Stop));
     valueyesno = 0;
 }
 

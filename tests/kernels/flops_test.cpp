@@ -206,11 +206,7 @@ TEST_P(LinpackTry, WorkerThatCannotStartFailsTheTry) {
     flop_span_ticks = 1;
     plat::FailNextThreadCreations(2);
     EXPECT_EQ(DoFlopIteration(), 4294967295u);
-    auto boxes = qbxtest::TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Operation Failed!");
-    EXPECT_EQ(boxes[0].caption, "Thread Exception");
-    EXPECT_EQ(boxes[0].icon, plat::Icon::Stop);
+    EXPECT_TRUE(qbxtest::OneBoxShown("Operation Failed!", "Thread Exception", plat::Icon::Stop));
     // The entry then reports no rate rather than the failure value per second.
     plat::FailNextThreadCreations(2);
     DoFlops();

@@ -123,11 +123,7 @@ TEST_F(SortEntryTest, IterationReportsAWorkerThatCouldNotBeCreated) {
         EXPECT_EQ(k.iteration(3, &first), kFailedIteration) << k.name;
         plat::FailNextThreadCreations(0);
         EXPECT_EQ(first, loaded_first[i]) << k.name << ": loaded but never sorted";
-        auto boxes = qbxtest::TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << k.name;
-        EXPECT_EQ(boxes[0].text, "Operation Failed!");
-        EXPECT_EQ(boxes[0].caption, "Thread Exception");
-        EXPECT_EQ(boxes[0].icon, plat::Icon::Stop);
+        EXPECT_TRUE(qbxtest::OneBoxShown("Operation Failed!", "Thread Exception", plat::Icon::Stop)) << k.name;
     }
 }
 

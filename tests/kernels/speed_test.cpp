@@ -91,11 +91,7 @@ TEST(SpeedFailures, WorkerCreationFailsTheIterationAndEndsTheTry) {
     EXPECT_EQ(DoSpeedTestIteration(4), 4294967295u);
     EXPECT_EQ(speed_steps_done(), before);
     plat::FailNextThreadCreations(0);
-    auto boxes = qbxtest::TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Operation Failed!");
-    EXPECT_EQ(boxes[0].caption, "Thread Exception");
-    EXPECT_EQ(boxes[0].icon, plat::Icon::Stop);
+    EXPECT_TRUE(qbxtest::OneBoxShown("Operation Failed!", "Thread Exception", plat::Icon::Stop));
 
     // A try whose iterations fail ends after the first one.
     global_sspstruct.request_secs = 5;

@@ -35,4 +35,15 @@ void QueueMessageBoxAnswers(std::vector<plat::Answer> answers) {
     for (auto a : answers) g_answers.push_back(a);
 }
 
+testing::AssertionResult OneBoxShown(const std::string& text, const std::string& caption, plat::Icon icon) {
+    const std::vector<plat::MessageBoxRequest> boxes = TakeMessageBoxes();
+    if (boxes.size() == 1 && boxes[0].text == text && boxes[0].caption == caption && boxes[0].icon == icon)
+        return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << boxes.size() << " box(es) shown instead of \"" << caption << ": " << text << "\" (icon "
+            << static_cast<int>(icon) << ")";
+    for (const auto& b : boxes) failure << "; \"" << b.caption << ": " << b.text << "\" (icon " << static_cast<int>(b.icon) << ")";
+    return failure;
+}
+
 }  // namespace qbxtest

@@ -48,6 +48,13 @@ void StartFrameOnce() {
 
 void Choose(int id) { plat::SendMessage(hGlobalWnd, plat::Msg::Command, static_cast<uintptr_t>(id), 0); }
 
+void QuickNewTest() {
+    Choose(IDM_RUNVIDEO);
+    plat::SetScreenSizeOverride({800, 600});
+    Choose(IDM_NEW);
+    plat::SetScreenSizeOverride({0, 0});
+}
+
 void QueueFileDialogAnswers(std::vector<std::string> paths) {
     std::lock_guard<std::mutex> lock(g_mutex);
     for (auto& p : paths) g_answers.push_back(std::move(p));

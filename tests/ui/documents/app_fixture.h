@@ -12,6 +12,9 @@ namespace docfix {
 void StartFrameOnce();
 // Sends menu command `id` to the frame, as choosing the item does.
 void Choose(int id);
+// A New Test whose run ends at once: the video section alone, on a screen
+// too small for it. The section chosen is left at video.
+void QuickNewTest();
 
 // The next file dialogs confirm these paths ("" cancels); once the queue is
 // empty every dialog is cancelled.

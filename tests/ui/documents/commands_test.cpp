@@ -59,14 +59,6 @@ protected:
         Choose(IDM_RUNALL + static_cast<int>(saved_test_value));
         override_multi = override_long = -1;
     }
-    // A New Test whose run ends at once: the video section on a screen that
-    // is too small.
-    void quick_new_test() {
-        Choose(IDM_RUNVIDEO);
-        plat::SetScreenSizeOverride({800, 600});
-        Choose(IDM_NEW);
-        plat::SetScreenSizeOverride({0, 0});
-    }
     static std::vector<std::string> box_texts() {
         std::vector<std::string> t;
         for (const auto& b : qbxtest::TakeMessageBoxes()) t.push_back(b.text);
@@ -83,7 +75,7 @@ TEST_F(Commands, FileMenuFollowsTheDocument) {
     for (const auto& start : starts) {
         SCOPED_TRACE(start[0] ? "from all enabled" : "from all grey");
         set_file_menu(start);
-        quick_new_test();
+        docfix::QuickNewTest();
         qbxtest::TakeMessageBoxes();
         EXPECT_EQ(file_menu(), (std::vector<bool>{true, true, true, true, start[4]})) << "after New Test";
 
@@ -129,7 +121,7 @@ TEST_F(Commands, NewTestAsksToSaveUnsavedResults) {
     // No: the old results go and the new run starts.
     docfix::SetUnsavedLog({"old result"});
     qbxtest::QueueMessageBoxAnswers({plat::Answer::No});
-    quick_new_test();
+    docfix::QuickNewTest();
     auto boxes = qbxtest::TakeMessageBoxes();
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Do you want to save this test?");
@@ -145,7 +137,7 @@ TEST_F(Commands, NewTestAsksToSaveUnsavedResults) {
     docfix::SetUnsavedLog({"old result"});
     qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
     docfix::QueueFileDialogAnswers({(dir / "kept.BMF").string()});
-    quick_new_test();
+    docfix::QuickNewTest();
     EXPECT_EQ(ReadBytes(dir / "kept.BMF"), "old result\r\n");
     EXPECT_EQ(theFile2, nullptr);
     EXPECT_EQ(isnew, 1);
@@ -154,7 +146,7 @@ TEST_F(Commands, NewTestAsksToSaveUnsavedResults) {
 
     // Nothing unsaved: no question at all.
     isnew = 0;
-    quick_new_test();
+    docfix::QuickNewTest();
     boxes = qbxtest::TakeMessageBoxes();
     for (const auto& b : boxes) EXPECT_NE(b.text, "Do you want to save this test?");
 }
@@ -167,7 +159,7 @@ TEST_F(Commands, NewTestClosesResultFilesAndResetsTheView) {
     nVPos = 3;
     nHPos = 2;
     hWndBar = reinterpret_cast<plat::Window*>(0x10);  // a forgotten progress window
-    quick_new_test();
+    docfix::QuickNewTest();
     EXPECT_EQ(theFile, nullptr);
     EXPECT_EQ(docfix::OpenFileCount(), files - 1);
     EXPECT_EQ(nVPos, 0);
@@ -203,7 +195,7 @@ TEST_F(Commands, NewTestReadsTheStoredSwitchesAndBatchOverridesThem) {
         valueyesno = valuelongtest = 1;
         override_multi = c.overMulti;
         override_long = c.overLong;
-        quick_new_test();
+        docfix::QuickNewTest();
         qbxtest::TakeMessageBoxes();
         EXPECT_EQ(valueyesno, c.wantMulti);
         EXPECT_EQ(valuelongtest, c.wantLong);

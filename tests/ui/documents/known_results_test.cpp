@@ -275,10 +275,7 @@ TEST_F(KnownResults, ClosedListIsNoticedByTheFrameAndLeavesTheDetailsEmpty) {
 TEST_F(KnownResults, NewTestRemovesBothAndAnUnfinishedRunDoesNotReopenThem) {
     plat::Window* list = hWndList;
     plat::Window* specifics = hListBox;
-    Choose(IDM_RUNVIDEO);
-    plat::SetScreenSizeOverride({800, 600});
-    Choose(IDM_NEW);
-    plat::SetScreenSizeOverride({0, 0});
+    docfix::QuickNewTest();
     Choose(IDM_RUNALL);
     qbxtest::TakeMessageBoxes();
     EXPECT_FALSE(plat::IsWindow(list));

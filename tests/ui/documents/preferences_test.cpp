@@ -118,10 +118,7 @@ TEST_F(Preferences, RadioButtonsChangeTheSwitchesAtOnceAndCancelStoresNothing) {
     EXPECT_EQ(valuelongtest, 1) << "Cancel does not undo";
 
     // The next New Test reads the store first and runs with the old value.
-    Choose(IDM_RUNVIDEO);
-    plat::SetScreenSizeOverride({800, 600});
-    Choose(IDM_NEW);
-    plat::SetScreenSizeOverride({0, 0});
+    docfix::QuickNewTest();
     Choose(IDM_RUNALL);
     qbxtest::TakeMessageBoxes();
     EXPECT_EQ(valuelongtest, 0);
