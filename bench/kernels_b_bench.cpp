@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/memory.h"
 #include "common/random.h"
 #include "common/sink.h"
 #include "kernels/assign.h"
@@ -51,7 +52,33 @@ void BM_AssignTry(benchmark::State& state) {
     }
     sink_add(block[0]);
 }
-BENCHMARK(BM_AssignTry)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssignTry)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// One solve of table k of a block of six from the page allocator, laid out
+// as a try lays its block out: the tables are 40,804 bytes, so each starts
+// at another offset within a page, and the solve's speed goes with where its
+// table lies against the marks on the stack.
+void BM_AssignAt(benchmark::State& state) {
+    constexpr uint32_t kTables = 6;
+    const uint32_t k = static_cast<uint32_t>(state.range(0));
+    int err = 0;
+    auto* block = static_cast<unsigned char*>(AllocateMemory(kAssignTableBytes * kTables, &err));
+    if (err != 0) {
+        state.SkipWithError("no memory");
+        return;
+    }
+    auto* table = reinterpret_cast<assign_table*>(block + static_cast<size_t>(k) * kAssignTableBytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadAssignArrayWithRand(block, kTables);
+        state.ResumeTiming();
+        Assignment(table);
+    }
+    state.counters["page_offset"] = static_cast<double>((reinterpret_cast<uintptr_t>(table)) % 4096);
+    sink_add(block[0]);
+    FreeMemory(block, &err);
+}
+BENCHMARK(BM_AssignAt)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // One Speed() unit; a timed iteration runs four.
 void BM_SpeedUnit(benchmark::State& state) {

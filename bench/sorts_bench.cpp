@@ -67,6 +67,49 @@ void BM_StrHeapSort(benchmark::State& state) {
 }
 BENCHMARK(BM_StrHeapSort);
 
+// The same sorts in a block of N arrays, loaded as a timed iteration loads
+// them (not timed) and sorted one after another (timed): the arrays then
+// come from the caches shared with other programs and from memory, not
+// from the processor's own cache as the one-array units do. Items per
+// second are sorts per second.
+void BM_NumSortBlock(benchmark::State& state) {
+    const auto arrays = static_cast<uint16_t>(state.range(0));
+    auto* block = static_cast<int32_t*>(take(sizeof(int32_t) * kSize * arrays));
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadNumArrayWithRand(block, kSize, arrays);
+        state.ResumeTiming();
+        for (uint32_t i = 0; i < arrays; ++i) NumHeapSort(block + static_cast<size_t>(i) * kSize, 0, kSize - 1);
+        keep_buffer(block);
+    }
+    if (block[0] != -999413) state.SkipWithError("array not sorted");
+    state.SetItemsProcessed(state.iterations() * arrays);
+    give_back(block);
+}
+BENCHMARK(BM_NumSortBlock)->Arg(120)->Unit(benchmark::kMillisecond);
+
+void BM_StrSortBlock(benchmark::State& state) {
+    const auto arrays = static_cast<uint16_t>(state.range(0));
+    const size_t stride = kSize + kStrArraySlack;
+    auto* block = static_cast<unsigned char*>(take(stride * arrays));
+    uint32_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        uint32_t* optr = LoadStringArray(block, arrays, &n, kSize);
+        state.ResumeTiming();
+        for (uint32_t i = 0; i < arrays; ++i)
+            StrHeapSort(optr + static_cast<size_t>(i) * n, block + i * stride, n, 0, n - 1);
+        keep_buffer(block);
+        state.PauseTiming();
+        give_back(optr);
+        state.ResumeTiming();
+    }
+    if (block[0] != 1) state.SkipWithError("strings not sorted");
+    state.SetItemsProcessed(state.iterations() * arrays);
+    give_back(block);
+}
+BENCHMARK(BM_StrSortBlock)->Arg(90)->Unit(benchmark::kMillisecond);
+
 // One try of the real entry, single-threaded, over 5 s of measured time from
 // a fresh calibration; the harness's rate is reported as a counter.
 void run_try(benchmark::State& state, SortStruct* record, uint32_t (*entry)()) {

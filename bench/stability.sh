@@ -6,7 +6,7 @@
 # coefficient of variation of both, their ratios, the calibrated sizes and
 # what happened to the measuring thread.
 #
-#   bench/stability.sh [-n RUNS] [-c CPUS] [-b BUILD_DIR] [-B OTHER_BUILD] [-t "TEST ..."] [-s SECONDS] [-o RAW_FILE]
+#   bench/stability.sh [-n RUNS] [-c CPUS] [-b BUILD_DIR] [-B OTHER_BUILD] [-t "TEST ..."] [-s SECONDS] [-o RAW_FILE] [-k]
 #
 #   -n  tries of each kind per test (default 5)
 #   -c  processors for every run, as taskset takes them (default 12-14)
@@ -16,6 +16,9 @@
 #   -t  test indices, as `stability_probe list` shows them (default all)
 #   -s  seconds each Google Benchmark run measures (default 5, a try's time)
 #   -o  where the raw results go (default a file under /tmp; its name is printed)
+#   -k  the sorts' and the assignment's units are a block of arrays or
+#       tables done one after another, as a timed iteration does them, instead
+#       of one array or table done again and again
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +29,8 @@ tests="0 1 2 3 4 5 6 7 8 9 10"
 unit_secs=5
 raw=""
 other=""
-while getopts "n:c:b:B:t:s:o:" opt; do
+block_units=""
+while getopts "n:c:b:B:t:s:o:k" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     c) cpus=$OPTARG ;;
@@ -35,7 +39,8 @@ while getopts "n:c:b:B:t:s:o:" opt; do
     t) tests=$OPTARG ;;
     s) unit_secs=$OPTARG ;;
     o) raw=$OPTARG ;;
-    *) sed -n '9,19p' "$0"; exit 2 ;;
+    k) block_units=1 ;;
+    *) sed -n '9,21p' "$0"; exit 2 ;;
   esac
 done
 probe=$build/stability_probe
@@ -51,6 +56,13 @@ python=/usr/bin/python3
 # run's JSON becomes the test's rate ("size" is the try's calibrated count
 # where the rate counts it).
 unit_of() {
+  if [ -n "$block_units" ]; then
+    case $1 in
+      0) echo "sorts_bench BM_NumSortBlock/120 items"; return ;;
+      1) echo "sorts_bench BM_StrSortBlock/90 items"; return ;;
+      6) echo "kernels_b_bench BM_AssignTry/6 assign"; return ;;  # per solve, tables in a block
+    esac
+  fi
   case $1 in
     0) echo "sorts_bench BM_NumHeapSort items" ;;        # sorts per second
     1) echo "sorts_bench BM_StrHeapSort items" ;;
@@ -66,7 +78,7 @@ unit_of() {
   esac
 }
 
-echo "# $(date -u +%FT%TZ) cpus=$cpus runs=$runs unit_secs=$unit_secs build=$build${other:+ other=$other}" >"$raw"
+echo "# $(date -u +%FT%TZ) cpus=$cpus runs=$runs unit_secs=$unit_secs build=$build${other:+ other=$other}${block_units:+ sort units: blocks}" >"$raw"
 echo "# load before: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$raw"
 for fid in $tests; do
   read -r program bench convert <<<"$(unit_of "$fid")"
@@ -106,7 +118,7 @@ echo "# load after: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$raw"
 
 echo "raw results: $raw"
 $python - "$raw" "$probe" <<'EOF'
-import statistics as st, subprocess, sys
+import math, statistics as st, subprocess, sys
 raw, probe = sys.argv[1], sys.argv[2]
 names = dict(l.split(" ", 1) for l in subprocess.run([probe, "list"], capture_output=True, text=True).stdout.splitlines())
 entries, others, units, loads = {}, {}, {}, []
@@ -118,6 +130,18 @@ for line in open(raw):
     loads.append(float(kv["load"]))
     {"entry": entries, "other": others, "unit": units}[kind].setdefault(fid, []).append(kv)
 def cv(xs): return 100 * st.stdev(xs) / st.mean(xs) if len(xs) > 1 and st.mean(xs) else 0.0
+def uncertainty(a, b):
+    # How far the figures may lie off by chance alone (about 95 %). The CV
+    # ratio from the spread of a log variance ratio, 1/(2(n-1)) per side (so
+    # with 10 runs a side any ratio from about 0.5 to 2 is still one of 1).
+    # The offset from the pairs, each try against the unit run right after
+    # it, so that the machine's slow drift drops out.
+    if len(a) < 2 or len(b) < 2: return ""
+    factor = math.exp(1.96 * math.sqrt(1 / (2 * (len(a) - 1)) + 1 / (2 * (len(b) - 1))))
+    r = cv(a) / cv(b) if cv(b) else float("nan")
+    pairs = [100 * (x / y - 1) for x, y in zip(a, b) if y]
+    half = 1.96 * st.stdev(pairs) / math.sqrt(len(pairs)) if len(pairs) > 1 else float("nan")
+    return "95%%: CVratio %.2f-%.2f; paired offset %+.2f%% +- %.2f" % (r / factor, r * factor, st.mean(pairs), half)
 print("load average (1 min) during the study: median %.1f, %.1f-%.1f" % (st.median(loads), min(loads), max(loads)))
 def row(fid, label, e, u):
     rates = [float(k["rate"]) for k in e]
@@ -136,6 +160,7 @@ def row(fid, label, e, u):
         fid, label, names.get(fid, "?").replace("Performing ", ""), st.mean(rates), cv(rates),
         st.mean(urates) if urates else 0, cv(urates), ratio, off, ",".join(size_set), ",".join(cpus),
         med("migrations"), med("ivcsw"), med("vcsw"), med("minflt"), max(k["thp_kb"] for k in e)))
+    if fid != "6" and urates: print("          " + uncertainty(rates, urates))
     if fid == "6":  # per table, where the calibrated count has dropped out
         per = [r / int(s.split(":")[1]) for r, s in zip(rates, sizes)]
         uper = [float(k["unit_rate"]) for k in u]
@@ -143,6 +168,7 @@ def row(fid, label, e, u):
             print("          per table: try %.5g CV %.2f, unit %.5g CV %.2f, CVratio %.2f, mean %+.2f%%" % (
                 st.mean(per), cv(per), st.mean(uper), cv(uper), cv(per) / cv(uper) if cv(uper) else float("nan"),
                 100 * (st.mean(per) / st.mean(uper) - 1)))
+            print("          per table " + uncertainty(per, uper))
     if len(size_set) > 1:  # how the rate goes with the calibrated size
         by = {}
         for s, r in zip(sizes, rates): by.setdefault(s, []).append(r)
@@ -154,5 +180,7 @@ for fid in sorted(entries, key=int):
     row(fid, "-b", entries[fid], units.get(fid, []))
     if fid in others: row(fid, "-B", others[fid], units.get(fid, []))
 print("CVratio = try CV / unit CV; mean% = try mean against unit mean; migr, ivcsw (preempted), vcsw (waited),")
-print("minflt: medians over the tries of the measuring thread; THPkB: most huge-page memory seen in a try")
+print("minflt: medians over the tries of the measuring thread; THPkB: most huge-page memory seen in a try;")
+print("95%: the range the CV ratio may take by chance alone; the mean of the tries' offsets from the unit run")
+print("     after each, with the range it may take by chance")
 EOF
