@@ -101,7 +101,10 @@ void DrawProc(int dwID) {
         plat::SendMessage(hwndParent, plat::Msg::Size, 0, 0);
         plat::MoveWindow(hwndParent, 0, 0, crect.right - 1, crect.bottom - 1, true);
         for (plat::Window* c : hwndChild) show_and_update(c);
-    } else if (all_figures(stopAt)) {
+    } else if (figureGridPlaced.load() != 0 && all_figures(stopAt)) {
+        // Not before the grid is there: on a fast machine the windows can
+        // reach the end while the user-interface thread has yet to handle
+        // the switch, and the grid would never be drawn in.
         ClearChildWindows();
         bTerminate.store(1);
     }

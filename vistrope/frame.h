@@ -27,6 +27,7 @@ extern std::atomic<int> iCurveCount[4];    // per curve thread
 extern std::atomic<int> iRandSeed;         // seed source, incremented at each use
 extern std::atomic<int> iSender;           // index of the thread that advanced the stage
 extern std::atomic<int> frame_ready;       // every thread and window exists
+extern std::atomic<int> figureGridPlaced;  // stage 1 has laid out the figure grid
 
 // Start readings of the tests run by several threads (the latest counts).
 extern std::atomic<uint32_t> start1, start3;

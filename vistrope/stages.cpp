@@ -34,6 +34,7 @@ void figure_grid(plat::Window*, int cx, int cy) {
     plat::MoveWindow(hwndChild[1], cx / 2 + 1, 0, cx, cy / 2 - 1, true);
     plat::MoveWindow(hwndChild[2], 0, cy / 2 + 1, cx / 2 - 1, cy, true);
     plat::MoveWindow(hwndChild[3], cx / 2 + 1, cy / 2 + 1, cx, cy, true);
+    figureGridPlaced.store(1);
 }
 
 // The figure windows go; the main window becomes the text view of test 2.

@@ -24,6 +24,7 @@ plat::Window* hwndChild[4] = {};
 plat::Rect crect = {0, 0, 1024, 768};
 
 std::atomic<int> GlobalWindowSize{0};
+std::atomic<int> figureGridPlaced{0};
 std::atomic<int> bTerminate{0};
 std::atomic<int> count{0};
 std::atomic<int> iState[4];

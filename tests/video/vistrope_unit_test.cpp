@@ -1,10 +1,11 @@
 // vistrope's pure pieces: the record's wire format, the scroll arithmetic of
-// the text view and its limits.
+// the text view and its limits; and when the figure test ends.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
+#include "plat/window.h"
 #include "vistrope/frame.h"
 #include "vistrope/random.h"
 
@@ -112,6 +113,44 @@ TEST(VistropeRandom, ThirtyOneBitsAndReproducibleFromASeed) {
         int32_t v = vrand_mod(7);
         EXPECT_TRUE(v >= 0 && v < 7);
     }
+}
+
+// On a fast machine the windows can pass the end count while the
+// user-interface thread has yet to handle the switch to the grid: the test
+// must not end before the grid is there, or its second half is never drawn
+// in the grid (and the grid stage is skipped).
+TEST(VistropeFigures, TheTestEndsOnlyOnceTheGridIsPlaced) {
+    plat::WindowClass cls;
+    cls.name = "FigureTestWindow";
+    cls.proc = plat::DefWindowProc;
+    ASSERT_TRUE(plat::RegisterWindowClass(cls));
+    for (plat::Window*& w : hwndChild) {
+        plat::CreateParams p;
+        p.className = cls.name;
+        p.style = plat::kStyleOverlapped;
+        p.width = 120;
+        p.height = 90;
+        w = plat::CreateWindow(p);
+        ASSERT_NE(w, nullptr);
+    }
+    count.store(0);  // a standard run: the end at 1200 figures a window
+    GlobalWindowSize.store(1);
+    for (auto& c : iRectCount) c.store(1250);
+    bTerminate.store(0);
+    figureGridPlaced.store(0);
+    DrawProc(0);
+    EXPECT_EQ(bTerminate.load(), 0) << "ended in the columns, before the grid";
+    EXPECT_EQ(iRectCount[0].load(), 1253) << "the set is drawn all the same";
+    figureGridPlaced.store(1);
+    DrawProc(0);
+    EXPECT_EQ(bTerminate.load(), 1);
+    for (plat::Window*& w : hwndChild) {
+        plat::DestroyWindow(w);
+        w = nullptr;
+    }
+    bTerminate.store(0);
+    GlobalWindowSize.store(0);
+    for (auto& c : iRectCount) c.store(0);
 }
 
 }  // namespace
