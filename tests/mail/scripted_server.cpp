@@ -75,8 +75,12 @@ Reply ScriptedServer::ReplyFor(const std::string& verb, int occurrence) const {
     return Reply{"250 ok\r\n"};
 }
 
-void ScriptedServer::Send(int fd, const Reply& r, bool* hungUp) {
+void ScriptedServer::Send(int fd, const Reply& r, bool* hungUp, int number, const std::string& what) {
     if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
+    if (!what.empty()) {
+        std::lock_guard<std::mutex> lock(mu_);
+        timeline_.push_back(std::to_string(number) + " replied " + what);
+    }
     if (r.hangUp) {
         // Held back and sent with the FIN in one segment: the client sees
         // the reply and the end of the connection together.
@@ -92,7 +96,7 @@ void ScriptedServer::Send(int fd, const Reply& r, bool* hungUp) {
 
 void ScriptedServer::Serve(int fd, int number) {
     bool hungUp = false;
-    Send(fd, script_.greeting, &hungUp);
+    Send(fd, script_.greeting, &hungUp, number, "greeting");
     std::string pending;
     bool inData = false;
     std::map<std::string, int> seen;
@@ -122,7 +126,7 @@ void ScriptedServer::Serve(int fd, int number) {
                 }
                 pending.erase(0, mark + 5);
                 inData = false;
-                if (!hungUp) Send(fd, ReplyFor(".", ++seen["."]), &hungUp);
+                if (!hungUp) Send(fd, ReplyFor(".", ++seen["."]), &hungUp, number, ".");
                 continue;
             }
             size_t lf = pending.find('\n');
@@ -139,7 +143,7 @@ void ScriptedServer::Serve(int fd, int number) {
             }
             if (hungUp) continue;
             Reply r = ReplyFor(verb, ++seen[verb]);
-            Send(fd, r, &hungUp);
+            Send(fd, r, &hungUp, number, verb);
             if (verb == "DATA" && !hungUp && r.text.rfind("354", 0) == 0) inData = true;
         }
     }

@@ -40,10 +40,13 @@ public:
     // "open N", then "closed N" when the client ended connection N (or
     // "timed out N", "stopped N"), in order.
     std::vector<std::string> Events();
-    // "open N" and each command as "N VERB", in the order they came in. The
-    // end of a connection is not in it: the server learns of it only some
-    // time after the client has closed, when the next connection may
-    // already have come.
+    // "open N", each command as "N VERB" and each reply as "N replied VERB"
+    // (written just before the reply is sent; "." is the end of the data),
+    // in the order they happened. The end of a connection is not in it: the
+    // server learns of it only some time after the client has closed, when
+    // the next connection may already have come; nor is a command's place
+    // against another connection's fixed, since each connection is read by
+    // a thread of its own.
     std::vector<std::string> Timeline();
     // Waits (bounded) until no connection is open any more.
     bool WaitAllClosed(int timeoutMs);
@@ -53,7 +56,8 @@ private:
     void AcceptLoop();
     void Serve(int fd, int number);
     Reply ReplyFor(const std::string& verb, int occurrence) const;
-    void Send(int fd, const Reply& r, bool* hungUp);
+    // `what` goes into the timeline as the reply to it, unless empty.
+    void Send(int fd, const Reply& r, bool* hungUp, int number, const std::string& what);
 
     Script script_;
     int listenFd_ = -1;

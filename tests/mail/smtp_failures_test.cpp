@@ -280,10 +280,14 @@ TEST_F(MailFailures, TwoMailsAtOnceGoOneAfterTheOther) {
     }
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
     EXPECT_TRUE(server.WaitAllClosed(30000));
-    // The second mail connects only once the first has had its QUIT answered.
+    // The second mail connects only once the first's message is accepted:
+    // the first holds the line until it has read that reply (held back here
+    // 400 ms, time enough for a second mail that did not wait to connect).
+    // Its QUIT is not answered before the close, so where the server's
+    // reading of it falls against the second connection is not fixed.
     const std::vector<std::string> timeline = server.Timeline();
     auto at = [&](const char* e) { return std::find(timeline.begin(), timeline.end(), e) - timeline.begin(); };
-    EXPECT_LT(at("1 QUIT"), at("open 2"));
+    EXPECT_LT(at("1 replied ."), at("open 2"));
     EXPECT_LT(at("open 2"), static_cast<long>(timeline.size()));
     std::vector<std::string> events = server.Events();
     std::sort(events.begin(), events.end());
