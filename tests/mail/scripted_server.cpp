@@ -77,7 +77,7 @@ Reply ScriptedServer::ReplyFor(const std::string& verb, int occurrence) const {
 
 void ScriptedServer::Send(int fd, const Reply& r, bool* hungUp, int number, const std::string& what) {
     if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
-    if (!what.empty()) {
+    {
         std::lock_guard<std::mutex> lock(mu_);
         timeline_.push_back(std::to_string(number) + " replied " + what);
     }

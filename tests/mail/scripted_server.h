@@ -56,7 +56,7 @@ private:
     void AcceptLoop();
     void Serve(int fd, int number);
     Reply ReplyFor(const std::string& verb, int occurrence) const;
-    // `what` goes into the timeline as the reply to it, unless empty.
+    // Written into the timeline as connection `number`'s reply to `what`.
     void Send(int fd, const Reply& r, bool* hungUp, int number, const std::string& what);
 
     Script script_;

@@ -149,6 +149,7 @@ TEST(VistropeFigures, TheTestEndsOnlyOnceTheGridIsPlaced) {
         w = nullptr;
     }
     bTerminate.store(0);
+    figureGridPlaced.store(0);
     GlobalWindowSize.store(0);
     for (auto& c : iRectCount) c.store(0);
 }
