@@ -18,7 +18,7 @@
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
-#include "ui/result_file.h"
+#include "results/result_file.h"
 
 namespace fs = std::filesystem;
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "ui/history_commands.h"
-#include "ui/result_json.h"
-#include "ui/result_source.h"
+#include "results/history_commands.h"
+#include "results/result_json.h"
+#include "results/result_source.h"
 
 std::vector<ReportSource> run_report_sources(const std::vector<ResultRecord>& runs) {
     // The documents --json writes, so that both say the same.

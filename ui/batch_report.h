@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/result_record.h"
-#include "ui/report_model.h"
+#include "results/report_model.h"
 
 // The run just made as the report's one document ("this run"); with
 // --repeat, each of `runs` ("run 1", "run 2", ...).

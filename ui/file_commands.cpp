@@ -13,8 +13,8 @@
 #include "resources/quobrix/menu.h"
 #include "ui/commands.h"
 #include "ui/frame.h"
-#include "ui/result_file.h"
-#include "ui/result_json.h"
+#include "results/result_file.h"
+#include "results/result_json.h"
 #include "ui/results_view.h"
 
 std::FILE* theFile = nullptr;

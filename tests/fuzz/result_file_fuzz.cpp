@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/result_text.h"
+#include "results/result_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/result_file.h"
+#include "results/result_file.h"
 
 #include <climits>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "common/results_log.h"
 #include "plat/file_replace.h"
 #include "ui/frame.h"
-#include "ui/result_text.h"
+#include "results/result_text.h"
 
 // The largest file opens in well under 2 s and 300 MB even when it is
 // nothing but line feeds (16 million empty lines: the line table alone

@@ -1,11 +1,11 @@
-#include "ui/report_marks.h"
+#include "results/report_marks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "history/run_summary.h"
 #include "plat/chart.h"
-#include "ui/report_html.h"
+#include "results/report_html.h"
 
 namespace {
 const plat::Color kMarkColor = {0x1f, 0x77, 0xb4};

@@ -1,11 +1,11 @@
-#include "ui/compare.h"
+#include "results/compare.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "ui/history_commands.h"
-#include "ui/result_source.h"
+#include "results/history_commands.h"
+#include "results/result_source.h"
 
 using nlohmann::json;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/result_record.h"
-#include "ui/result_json.h"
-#include "ui/result_source.h"
+#include "results/result_json.h"
+#include "results/result_source.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "ui/result_source.h"
+#include "results/result_source.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,9 +10,9 @@
 #include "history/results_store.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
-#include "ui/history_commands.h"
-#include "ui/result_file.h"
-#include "ui/result_text.h"
+#include "results/history_commands.h"
+#include "results/result_file.h"
+#include "results/result_text.h"
 
 using nlohmann::json;
 

@@ -1,4 +1,4 @@
-#include "ui/batch_repeat.h"
+#include "results/batch_repeat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "common/run_warnings.h"
 #include "plat/file_replace.h"
-#include "ui/compare.h"
-#include "ui/result_json.h"
+#include "results/compare.h"
+#include "results/result_json.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;

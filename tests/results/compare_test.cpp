@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/compare.h"
-#include "ui/result_source.h"
+#include "results/compare.h"
+#include "results/result_source.h"
 
 using nlohmann::json;
 

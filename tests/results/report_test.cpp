@@ -11,9 +11,9 @@
 #include "plat/chart.h"
 #include "support/page_charts.h"
 #include "ui/batch_report.h"
-#include "ui/report_html.h"
-#include "ui/report_model.h"
-#include "ui/result_source.h"
+#include "results/report_html.h"
+#include "results/report_model.h"
+#include "results/result_source.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plat/chart.h"
-#include "ui/report_model.h"
+#include "results/report_model.h"
 
 // The page, UTF-8. Charts are drawn through the window layer: call on the
 // user-interface thread.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/report_model.h"
+#include "results/report_model.h"
 
 struct MarkTrend {
     std::string name;                           // "Overall mark", ...

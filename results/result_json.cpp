@@ -1,4 +1,4 @@
-#include "ui/result_json.h"
+#include "results/result_json.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/batch_repeat.h"
+#include "results/batch_repeat.h"
 
 using nlohmann::json;
 

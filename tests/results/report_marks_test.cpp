@@ -6,7 +6,7 @@
 
 #include "history_fixture.h"
 #include "support/page_charts.h"
-#include "ui/report_marks.h"
+#include "results/report_marks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/report_model.h"
+#include "results/report_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/history_commands.h"
+#include "results/history_commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "plat/file_replace.h"
 #include "plat/msgbox.h"
 #include "ui/batch_options.h"
-#include "ui/result_json.h"
+#include "results/result_json.h"
 
 bool window_records_history = true;
 

@@ -1,10 +1,10 @@
-#include "ui/report_html.h"
+#include "results/report_html.h"
 
 #include <cstdio>
 
 #include "plat/chart.h"
 #include "plat/file_replace.h"
-#include "ui/report_marks.h"
+#include "results/report_marks.h"
 
 namespace {
 
