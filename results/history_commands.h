@@ -1,12 +1,11 @@
 // The history of runs from the program's side: where it lives, recording
-// a finished run (batch mode and the window), and --history.
+// finished runs, and the documents and names of the runs it holds.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct BatchOptions;
 struct ResultRecord;
 
 // The database's path in the user's data directory (made private on the
@@ -20,13 +19,6 @@ std::string record_run_in_history(const ResultRecord& r);
 // --repeat); the warnings to give, each once.
 std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& runs);
 
-// The window's runs are recorded when they end; batch mode turns this off
-// and records its run itself (or not, with --no-history).
-extern bool window_records_history;
-// After a run from the window: records it when it reached its end, and
-// shows what went wrong in a box.
-void record_window_run();
-
 // The stored document of the run `reference` names ("17", "@last",
 // "@-1"); empty, with `*error` set, when the history holds no such run or
 // cannot be read.
@@ -39,6 +31,3 @@ std::string result_source_label(const std::string& source);
 // When the run a reference names was recorded (seconds since 1970, UTC);
 // empty for a file, or a reference that names no run.
 std::optional<int64_t> history_run_time(const std::string& source);
-
-// --history: the list, as text or JSON, or --delete. The exit status.
-int history_command(const BatchOptions& o);

@@ -1,14 +1,11 @@
 #include "results/result_file.h"
 
-#include <climits>
 #include <cstring>
 #include <string>
 
 #include "common/memory.h"
 #include "common/results_log.h"
 #include "plat/file_replace.h"
-#include "ui/frame.h"
-#include "results/result_text.h"
 
 // The largest file opens in well under 2 s and 300 MB even when it is
 // nothing but line feeds (16 million empty lines: the line table alone
@@ -62,29 +59,4 @@ int read_whole_file(std::FILE* f, char** bytes, size_t* size) {
     *bytes = buf;
     *size = got;
     return kReadOk;
-}
-
-void append_result_lines(plat::Window* hWnd, char* bytes, size_t size) {
-    num = 0;
-    // A line that lands below the window's last line would be repainted to
-    // the same picture: only lines that show are appended with a repaint,
-    // and one repaint at the end brings the painted range up to date. A
-    // long file thus opens in seconds, not minutes.
-    int shown = INT_MAX;
-    if (hWnd != nullptr && nYChar > 0) shown = nVPos + plat::GetClientRect(hWnd).height() / nYChar + 1;
-    struct Target {
-        plat::Window* window;
-        int shown;
-    } target{hWnd, shown};
-    split_result_lines(
-        bytes, size,
-        [](const char* text, void* context) {
-            auto* t = static_cast<Target*>(context);
-            output_string(num < t->shown ? t->window : nullptr, text);
-        },
-        &target);
-    if (hWnd != nullptr) {
-        plat::InvalidateRect(hWnd, nullptr, false);
-        plat::UpdateWindow(hWnd);
-    }
 }

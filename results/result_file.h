@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "plat/window.h"
-
 // Saves log lines [begin, end) as the file `path`: a complete new file
 // replaces the old one, or nothing changes. 0 on success, -1 when it could
 // not be written whole (last error set); with `keep`, the saved file stays
@@ -25,6 +23,3 @@ enum { kReadOk = 0, kReadFailed = -1, kReadTooLarge = -2, kReadNoMemory = -3 };
 // byte at the end); *bytes and *size on success. Give it back with
 // FreeMemory.
 int read_whole_file(std::FILE* f, char** bytes, size_t* size);
-// Appends the lines held in bytes[0, size) to the log, repainting hWnd;
-// the buffer is changed in place. Bytes after the last line feed are ignored.
-void append_result_lines(plat::Window* hWnd, char* bytes, size_t size);

@@ -15,7 +15,7 @@
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/help.h"
-#include "results/history_commands.h"
+#include "ui/window_history.h"
 #include "ui/known_results.h"
 #include "ui/mail_dialog.h"
 #include "ui/preferences.h"

@@ -14,6 +14,7 @@
 #include "ui/commands.h"
 #include "ui/frame.h"
 #include "results/result_file.h"
+#include "ui/log_from_file.h"
 #include "results/result_json.h"
 #include "ui/results_view.h"
 

@@ -32,6 +32,8 @@
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "results/history_commands.h"
+#include "ui/history_option.h"
+#include "ui/window_history.h"
 #include "ui/printing.h"
 #include "results/report_html.h"
 #include "results/result_file.h"

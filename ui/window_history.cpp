@@ -1,0 +1,16 @@
+#include "ui/window_history.h"
+
+#include <string>
+
+#include "common/result_record.h"
+#include "core/driver.h"
+#include "plat/msgbox.h"
+#include "results/history_commands.h"
+
+bool window_records_history = true;
+
+void record_window_run() {
+    if (!window_records_history || !run_finished) return;
+    const std::string warning = record_run_in_history(result_record);
+    if (!warning.empty()) plat::MessageBox(nullptr, warning, "History", plat::Icon::Exclamation);
+}

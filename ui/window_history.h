@@ -1,0 +1,9 @@
+// Recording the window's runs in the history.
+#pragma once
+
+// The window's runs are recorded when they end; batch mode turns this off
+// and records its run itself (or not, with --no-history).
+extern bool window_records_history;
+// After a run from the window: records it when it reached its end, and
+// shows what went wrong in a box.
+void record_window_run();
