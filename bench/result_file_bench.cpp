@@ -18,7 +18,7 @@
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
-#include "results/result_file.h"
+#include "results/log_file.h"
 
 namespace fs = std::filesystem;
 

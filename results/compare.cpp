@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "results/history_commands.h"
-#include "results/result_source.h"
+#include "results/run_history.h"
+#include "results/document_reader.h"
 
 using nlohmann::json;
 

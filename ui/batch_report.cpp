@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "results/history_commands.h"
-#include "results/result_json.h"
-#include "results/result_source.h"
+#include "results/run_history.h"
+#include "results/json_document.h"
+#include "results/document_reader.h"
 
 std::vector<ReportSource> run_report_sources(const std::vector<ResultRecord>& runs) {
     // The documents --json writes, so that both say the same.

@@ -13,9 +13,9 @@
 #include "resources/quobrix/menu.h"
 #include "ui/commands.h"
 #include "ui/frame.h"
-#include "results/result_file.h"
+#include "results/log_file.h"
 #include "ui/log_from_file.h"
-#include "results/result_json.h"
+#include "results/json_document.h"
 #include "ui/results_view.h"
 
 std::FILE* theFile = nullptr;

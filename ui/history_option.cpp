@@ -12,7 +12,7 @@
 #include "plat/data_dir.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
-#include "results/history_commands.h"
+#include "results/run_history.h"
 #include "ui/batch_options.h"
 
 namespace {

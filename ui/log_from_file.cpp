@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "common/results_log.h"
-#include "results/result_text.h"
+#include "results/line_split.h"
 #include "ui/frame.h"
 
 void append_result_lines(plat::Window* hWnd, char* bytes, size_t size) {

@@ -5,7 +5,7 @@
 #include "common/result_record.h"
 #include "core/driver.h"
 #include "plat/msgbox.h"
-#include "results/history_commands.h"
+#include "results/run_history.h"
 
 bool window_records_history = true;
 

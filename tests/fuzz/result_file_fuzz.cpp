@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "results/result_text.h"
+#include "results/line_split.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "plat/environment.h"
 #include "resources/quobrix/menu.h"
 #include "support/msgbox_recorder.h"
-#include "results/history_commands.h"
+#include "results/run_history.h"
 
 namespace {
 

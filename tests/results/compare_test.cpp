@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "results/compare.h"
-#include "results/result_source.h"
+#include "results/document_reader.h"
 
 using nlohmann::json;
 

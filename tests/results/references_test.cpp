@@ -5,8 +5,8 @@
 #include "history/record.h"
 #include "history_fixture.h"
 #include "plat/environment.h"
-#include "results/history_commands.h"
-#include "results/result_source.h"
+#include "results/run_history.h"
+#include "results/document_reader.h"
 
 TEST(RunReferences, ReadTheStoredDocuments) {
     const std::string saved = plat::GetEnv("XDG_DATA_HOME");

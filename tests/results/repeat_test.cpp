@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "results/batch_repeat.h"
+#include "results/repeat_statistics.h"
 
 using nlohmann::json;
 

@@ -13,7 +13,7 @@
 #include "ui/batch_report.h"
 #include "results/report_html.h"
 #include "results/report_model.h"
-#include "results/result_source.h"
+#include "results/document_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "results/history_commands.h"
+#include "results/run_history.h"
 
 #include <algorithm>
 #include <ctime>
@@ -12,7 +12,7 @@
 #include "plat/environment.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
-#include "results/result_json.h"
+#include "results/json_document.h"
 
 std::string history_database_path() {
     const std::string dir = plat::PrivateDataDir("quobrix");

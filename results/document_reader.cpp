@@ -1,4 +1,4 @@
-#include "results/result_source.h"
+#include "results/document_reader.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,9 +10,9 @@
 #include "history/results_store.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
-#include "results/history_commands.h"
-#include "results/result_file.h"
-#include "results/result_text.h"
+#include "results/run_history.h"
+#include "results/log_file.h"
+#include "results/line_split.h"
 
 using nlohmann::json;
 

@@ -1,4 +1,4 @@
-#include "results/result_text.h"
+#include "results/line_split.h"
 
 size_t split_result_lines(char* bytes, size_t size, void (*line)(const char* text, void* context), void* context) {
     size_t lines = 0, start = 0;

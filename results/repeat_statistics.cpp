@@ -1,4 +1,4 @@
-#include "results/batch_repeat.h"
+#include "results/repeat_statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "common/run_warnings.h"
 #include "plat/file_replace.h"
 #include "results/compare.h"
-#include "results/result_json.h"
+#include "results/json_document.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;

@@ -1,4 +1,4 @@
-#include "results/result_json.h"
+#include "results/json_document.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

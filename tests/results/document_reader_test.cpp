@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/result_record.h"
-#include "results/result_json.h"
-#include "results/result_source.h"
+#include "results/json_document.h"
+#include "results/document_reader.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "results/result_file.h"
+#include "results/log_file.h"
 
 #include <cstring>
 #include <string>
