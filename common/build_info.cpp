@@ -1,5 +1,8 @@
 #include "common/build_info.h"
 
+#ifndef QBX_COMPILER
+#define QBX_COMPILER "unknown"
+#endif
 #ifndef QBX_BUILD_TYPE
 #define QBX_BUILD_TYPE ""
 #endif
@@ -22,13 +25,7 @@
 
 BuildInfo program_build_info() {
     BuildInfo b;
-#if defined(__clang__)
-    b.compiler = "Clang " __clang_version__;
-#elif defined(__GNUC__)
-    b.compiler = "GCC " __VERSION__;
-#else
-    b.compiler = "unknown";
-#endif
+    b.compiler = QBX_COMPILER;
     b.buildType = QBX_BUILD_TYPE;
 #if defined(__OPTIMIZE__)
     b.optimized = true;

@@ -4,8 +4,8 @@
 #include <string>
 
 struct BuildInfo {
-    std::string compiler;    // "GCC 12.2.0", "Clang 14.0.6"
-    std::string buildType;   // the build's configuration, "RelWithDebInfo"
+    std::string compiler;    // "g++ 12.2.0", "clang++ 14.0.6", as --version names it
+    std::string buildType;   // the build's configuration, "RelWithDebInfo" ("" when none)
     bool optimized = false;
     std::string sanitizer;   // "", "address", "thread"
 };

@@ -30,4 +30,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# CPack adds an ldconfig call to postinst and postrm for every shared
+# object under /usr/lib, also for libgensock.so, which lies in the program's
+# private folder where the dynamic linker never looks; the package is
+# rewritten without those two scripts once CPack has made it.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/drop_ldconfig.cmake)
+
 include(CPack)

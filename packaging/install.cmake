@@ -45,6 +45,15 @@ else()
 endif()
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
-  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
+# The licence's terms and the changes, where Debian's tools and users look
+# for them: a machine-readable copyright file (it names the GPL-3 text that
+# every Debian system has) and the changelog, compressed without a name or
+# time stamp so that the same text gives the same file.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(QBX_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${QBX_CHANGELOG_GZ}
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${QBX_CHANGELOG_GZ}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${QBX_CHANGELOG_GZ})
+install(FILES ${QBX_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})

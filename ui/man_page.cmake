@@ -1,17 +1,7 @@
 # Included by the top-level CMakeLists.txt after quobrix_lib.
-# The program's version, compiler and build type, for --version and the man page.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(QBX_COMPILER "g++ ${CMAKE_CXX_COMPILER_VERSION}")
-elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(QBX_COMPILER "clang++ ${CMAKE_CXX_COMPILER_VERSION}")
-else()
-  set(QBX_COMPILER "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
-endif()
-if(CMAKE_BUILD_TYPE)
-  set(QBX_BUILD_TYPE "${CMAKE_BUILD_TYPE}")
-else()
-  set(QBX_BUILD_TYPE "no build type")
-endif()
+# The program's version, compiler and build type, for --version and the man
+# page (QBX_COMPILER and QBX_BUILD_TYPE come from the top-level list, which
+# gives the result documents the same names).
 set_source_files_properties(${CMAKE_SOURCE_DIR}/ui/batch_options.cpp PROPERTIES COMPILE_DEFINITIONS
   "QBX_VERSION=\"${PROJECT_VERSION}\";QBX_COMPILER=\"${QBX_COMPILER}\";QBX_BUILD_TYPE=\"${QBX_BUILD_TYPE}\"")
 # The man page quobrix(1), printed from the same options table as --help by

@@ -49,6 +49,10 @@ stars=$(printf '%*s' 61 '' | tr ' ' '*')
 sed 's/$/\r/' "$work/out" | cmp - "$work/r.bmf" || fail "result file differs"
 /usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" "$work/err" ||
   fail "JSON document"
+# The document names the compiler and the build type as --version does.
+version=$("$bin" --version)
+named=$(/usr/bin/python3 -c 'import json, sys; b = json.load(open(sys.argv[1]))["build"]; print("(%s, %s)" % (b["compiler"], b["build_type"] or "no build type"))' "$work/r.json")
+[ "${version#* * }" = "$named" ] || fail "--version says '$version', the document '$named'"
 # Both files read back by --compare: every test line of the result file gives its rate and score.
 "$bin" --compare "$work/r.json" "$work/r.bmf" >"$work/cmp" 2>"$work/err" || fail "--compare: exit status $?"
 for t in "numeric and string sort (mean)" "bitfield operations" Linpack "Fourier integration" "Fourier transforms" \
