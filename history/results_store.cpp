@@ -9,6 +9,7 @@ namespace history {
 
 namespace {
 
+
 StoreStatus status_of(int rc) {
     switch (rc & 0xff) {
         case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return StoreStatus::Ok;
@@ -112,7 +113,7 @@ bool migrate(sqlite3* db, StoreError* error) {
     version = user_version(db, error);
     bool ok = version >= 0;
     if (ok && version > kSchemaVersion) ok = newer(version, error);
-    for (int v = version; ok && v < kSchemaVersion; ++v) ok = exec(db, kMigrations[v], error);
+    for (int v = version; ok && v < kSchemaVersion; ++v) ok = exec(db, kMigrations[v].sqlite, error);
     const std::string set = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
     if (ok) ok = exec(db, set.c_str(), error) && exec(db, "COMMIT", error);
     if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -157,8 +158,8 @@ bool ResultsStore::add_run(const std::string& document, const std::string& host,
     if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
     Statement run(db_,
                   "INSERT INTO runs (finished_at, host, sections, multi_threaded, long_test, overall,"
-                  " integer_mark, fpu_mark, disk_mark, video_mark, warnings, document)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                  " integer_mark, fpu_mark, disk_mark, video_mark, warnings, document, run_uuid)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, " SQLITE_NEW_UUID ")");
     Statement test(db_, "INSERT INTO run_tests (run_id, section, position, name, rate, score) VALUES (?, ?, ?, ?, ?, ?)");
     bool ok = run.ok() && test.ok();
     int rc = !run.ok() ? run.rc() : test.rc();
@@ -204,10 +205,16 @@ bool ResultsStore::add_run(const std::string& document, const std::string& host,
     return true;
 }
 
-std::optional<std::vector<StoredRun>> ResultsStore::runs(StoreError* error) {
+std::optional<std::vector<StoredRun>> ResultsStore::runs(StoreError* error) { return list_runs(RunQuery(), error); }
+
+std::optional<std::vector<StoredRun>> ResultsStore::list_runs(const RunQuery& query, StoreError* error) {
     Statement q(db_,
                 "SELECT id, finished_at, host, sections, multi_threaded, long_test, overall, integer_mark,"
-                " fpu_mark, disk_mark, video_mark, warnings FROM runs ORDER BY id DESC");
+                " fpu_mark, disk_mark, video_mark, warnings FROM runs WHERE (?1 = '' OR host = ?1)"
+                " AND finished_at >= ?2 ORDER BY id DESC LIMIT ?3");
+    q.bind(1, query.host);
+    q.bind(2, query.since);
+    q.bind(3, query.limit > 0 ? static_cast<int64_t>(query.limit) : int64_t{-1});
     std::vector<StoredRun> list;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
@@ -245,10 +252,17 @@ bool is_run_reference(const std::string& text) {
 }
 
 std::optional<int64_t> ResultsStore::resolve(const std::string& reference, StoreError* error) {
+    return find_run(std::string(), reference, error);
+}
+
+std::optional<int64_t> ResultsStore::find_run(const std::string& host, const std::string& reference,
+                                              StoreError* error) {
     if (!is_run_reference(reference) || reference.size() > 18) return std::nullopt;
     const bool byId = reference[0] != '@';
-    Statement q(db_, byId ? "SELECT id FROM runs WHERE id = ?" : "SELECT id FROM runs ORDER BY id DESC LIMIT 1 OFFSET ?");
+    Statement q(db_, byId ? "SELECT id FROM runs WHERE id = ?1 AND (?2 = '' OR host = ?2)"
+                          : "SELECT id FROM runs WHERE ?2 = '' OR host = ?2 ORDER BY id DESC LIMIT 1 OFFSET ?1");
     q.bind(1, reference == "@last" ? int64_t{0} : std::stoll(byId ? reference : reference.substr(2)));
+    q.bind(2, host);
     int rc = q.step();
     if (rc == SQLITE_ROW) return q.integer(0);
     if (rc != SQLITE_DONE) fail(db_, rc, error);
@@ -262,6 +276,31 @@ bool ResultsStore::delete_run(int64_t id, bool* found, StoreError* error) {
     if (rc != SQLITE_DONE) return fail(db_, rc, error);
     *found = sqlite3_changes(db_) > 0;
     return true;
+}
+
+std::optional<std::vector<WaitingRun>> ResultsStore::waiting_runs(int limit, StoreError* error) {
+    Statement q(db_,
+                "SELECT id, run_uuid, finished_at, host, document FROM runs WHERE in_store = 0 ORDER BY id LIMIT ?");
+    q.bind(1, static_cast<int64_t>(limit));
+    std::vector<WaitingRun> list;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) list.push_back({q.integer(0), q.text(1), q.integer(2), q.text(3), q.text(4)});
+    if (rc != SQLITE_DONE) return fail(db_, rc, error), std::nullopt;
+    return list;
+}
+
+std::optional<int64_t> ResultsStore::waiting_count(StoreError* error) {
+    Statement q(db_, "SELECT count(*) FROM runs WHERE in_store = 0");
+    const int rc = q.step();
+    if (rc != SQLITE_ROW) return fail(db_, rc, error), std::nullopt;
+    return q.integer(0);
+}
+
+bool ResultsStore::mark_in_store(int64_t id, StoreError* error) {
+    Statement q(db_, "UPDATE runs SET in_store = 1 WHERE id = ?");
+    q.bind(1, id);
+    const int rc = q.step();
+    return rc == SQLITE_DONE || fail(db_, rc, error);
 }
 
 }  // namespace history

@@ -13,7 +13,7 @@ struct sqlite3;
 namespace history {
 
 // The schema this program writes (PRAGMA user_version).
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 enum class StoreStatus {
     Ok,
@@ -40,23 +40,61 @@ struct StoredRun {
     int warnings = 0;
 };
 
-class ResultsStore {
+// What the local history and a shared store both give: their runs listed,
+// looked up by reference and read back.
+// Which runs a listing shows: of one host (empty: every host), finished at
+// or after `since` (seconds since 1970, UTC; 0: any time), the newest
+// `limit` of them (0: all).
+struct RunQuery {
+    std::string host;
+    int64_t since = 0;
+    int limit = 0;
+};
+
+class RunStore {
+public:
+    virtual ~RunStore() = default;
+    // The runs `query` asks for, newest first.
+    virtual std::optional<std::vector<StoredRun>> list_runs(const RunQuery& query, StoreError* error) = 0;
+    // The run of `host` (empty: of any host) that `reference` names ("17",
+    // "@last", "@-1"); empty when it names none.
+    virtual std::optional<int64_t> find_run(const std::string& host, const std::string& reference,
+                                            StoreError* error) = 0;
+    // The stored document of run `id`; empty when there is no such run.
+    virtual std::optional<std::string> run_document(int64_t id, StoreError* error) = 0;
+};
+
+// A run of the local history that is not yet in the shared store.
+struct WaitingRun {
+    int64_t id = 0;
+    std::string uuid;
+    int64_t finished_at = 0;
+    std::string host;
+    std::string document;
+};
+
+class ResultsStore : public RunStore {
 public:
     // Opens the database at `path` in WAL mode with a busy timeout of
     // `busy_ms`, and brings its schema up to kSchemaVersion. With `create`
     // a missing file is started (the caller makes it private first);
     // without, a missing file fails. nullptr with `*error` set on failure.
     static std::unique_ptr<ResultsStore> open(const std::string& path, int busy_ms, bool create, StoreError* error);
-    ~ResultsStore();
+    ~ResultsStore() override;
     ResultsStore(const ResultsStore&) = delete;
     ResultsStore& operator=(const ResultsStore&) = delete;
 
     // Records one run from its result document's text (stored verbatim),
-    // at `finished_at`. False with `*error` set; nothing is written then.
+    // at `finished_at`, under an identifier of its own and marked as not
+    // yet in the shared store. False with `*error` set; nothing is written
+    // then.
     bool add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
                  StoreError* error);
     // Every run, newest first.
     std::optional<std::vector<StoredRun>> runs(StoreError* error);
+    std::optional<std::vector<StoredRun>> list_runs(const RunQuery& query, StoreError* error) override;
+    std::optional<int64_t> find_run(const std::string& host, const std::string& reference, StoreError* error) override;
+    std::optional<std::string> run_document(int64_t id, StoreError* error) override { return document(id, error); }
     // The stored document of run `id`; empty when there is no such run.
     std::optional<std::string> document(int64_t id, StoreError* error);
     // The run a reference names: "17", "@last" (the newest run), "@-1" (the
@@ -64,6 +102,12 @@ public:
     std::optional<int64_t> resolve(const std::string& reference, StoreError* error);
     // Removes run `id` and its figures; `*found` tells whether it was there.
     bool delete_run(int64_t id, bool* found, StoreError* error);
+    // The runs not yet in the shared store, oldest first, at most `limit`.
+    std::optional<std::vector<WaitingRun>> waiting_runs(int limit, StoreError* error);
+    // How many runs are not yet in the shared store.
+    std::optional<int64_t> waiting_count(StoreError* error);
+    // Marks run `id` as kept in the shared store.
+    bool mark_in_store(int64_t id, StoreError* error);
 
 private:
     explicit ResultsStore(sqlite3* db) : db_(db) {}

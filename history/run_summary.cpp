@@ -36,7 +36,7 @@ void cpu_figures(const json& cpu, RunSummary* s) {
     for (const json& t : tests) {
         if (!t.is_object()) continue;
         s->tests.push_back({"cpu", static_cast<int>(number(t, "index").value_or(0)), text(t, "name"),
-                            number(t, "rate"), number(t, "score")});
+                            number(t, "rate"), number(t, "score"), number(t, "half_width_percent")});
     }
 }
 
@@ -52,7 +52,7 @@ void disk_figures(const json& drives, RunSummary* s) {
             sum += *score;
             ++complete;
         }
-        s->tests.push_back({"disk", position++, text(d, "drive"), number(d, "average_megabytes_per_second"), score});
+        s->tests.push_back({"disk", position++, text(d, "drive"), number(d, "average_megabytes_per_second"), score, {}});
     }
     if (complete > 0) s->disk_mark = sum / complete;
 }
@@ -65,7 +65,7 @@ void video_figures(const json& video, RunSummary* s) {
     int position = 0;
     for (const json& t : tests) {
         if (!t.is_object()) continue;
-        s->tests.push_back({"video", position++, text(t, "name"), number(t, "rate"), number(t, "score")});
+        s->tests.push_back({"video", position++, text(t, "name"), number(t, "rate"), number(t, "score"), {}});
     }
 }
 

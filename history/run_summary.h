@@ -14,6 +14,7 @@ struct TestFigures {
     int position = 0;          // the test's index in its section (a drive's place in the list)
     std::string name;          // the test's name, or the drive's root
     std::optional<double> rate, score;
+    std::optional<double> half_width_percent;  // a CPU test's 95 % interval, in per cent of its rate
 };
 
 struct RunSummary {

@@ -13,6 +13,7 @@
 #include "plat/error.h"
 #include "plat/file_replace.h"
 #include "results/json_document.h"
+#include "results/store_link.h"
 
 std::string history_database_path() {
     const std::string dir = plat::PrivateDataDir("quobrix");
@@ -31,11 +32,18 @@ std::string record_run_in_history(const ResultRecord& r) {
 
 std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& runs) {
     std::vector<std::string> warnings;
+    auto add = [&](const std::string& w) {
+        if (!w.empty() && std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(w);
+    };
+    bool recorded = false;
     for (const ResultRecord& r : runs) {
         if (!r.finished) continue;
         const std::string w = record_run_in_history(r);
-        if (!w.empty() && std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(w);
+        recorded = recorded || w.empty();
+        add(w);
     }
+    // The history is the store's outbox: what it holds goes on from there.
+    if (recorded) add(send_runs_to_store());
     return warnings;
 }
 

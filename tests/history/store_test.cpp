@@ -158,6 +158,13 @@ TEST(ResultsStore, MigratesAVersionOneDatabase) {
     for (const char* q : {"SELECT type, name FROM sqlite_master ORDER BY name", "PRAGMA table_info(runs)",
                           "PRAGMA table_info(run_tests)", "PRAGMA index_list(run_tests)"})
         EXPECT_EQ(c.rows(q), f.rows(q)) << q;
+    // Every run has an identifier of its own, a version-4 UUID, and waits
+    // to be sent to a shared store.
+    const Rows ids = c.rows("SELECT count(DISTINCT run_uuid), sum(run_uuid GLOB '[0-9a-f][0-9a-f][0-9a-f][0-9a-f]"
+                            "[0-9a-f][0-9a-f][0-9a-f][0-9a-f]-[0-9a-f][0-9a-f][0-9a-f][0-9a-f]-4[0-9a-f][0-9a-f]"
+                            "[0-9a-f]-[89ab][0-9a-f][0-9a-f][0-9a-f]-*' AND length(run_uuid) = 36), sum(in_store)"
+                            " FROM runs");
+    EXPECT_EQ(ids, (Rows{{"3", "3", "0"}}));
     // The figures a run keeps can be followed over time by the new index.
     EXPECT_EQ(add(*store, histtest::fixture_text("all_run.json"), 1766259200), 6);
     EXPECT_EQ(c.rows("SELECT run_id FROM run_tests WHERE section = 'disk' AND name = '/' ORDER BY run_id"),
@@ -168,15 +175,16 @@ TEST(ResultsStore, MigratesAVersionOneDatabase) {
 TEST(ResultsStore, RefusesNewerSchemasAndForeignFiles) {
     const std::filesystem::path dir = histtest::fresh_dir();
     const std::string newer = (dir / "newer.db").string();
+    const std::string next = std::to_string(history::kSchemaVersion + 1);
     {
         Connection c(newer);
-        ASSERT_TRUE(c.exec("CREATE TABLE runs (id INTEGER PRIMARY KEY); PRAGMA user_version = 3;"));
+        ASSERT_TRUE(c.exec("CREATE TABLE runs (id INTEGER PRIMARY KEY); PRAGMA user_version = " + next + ";"));
     }
     StoreError e;
     EXPECT_EQ(ResultsStore::open(newer, 100, true, &e), nullptr);
     EXPECT_EQ(e.status, StoreStatus::Newer);
-    EXPECT_EQ(e.text, "schema version 3 is newer than this program's 2");
-    EXPECT_EQ(Connection(newer).rows("PRAGMA user_version"), (Rows{{"3"}}));
+    EXPECT_EQ(e.text, "schema version " + next + " is newer than this program's " + std::to_string(history::kSchemaVersion));
+    EXPECT_EQ(Connection(newer).rows("PRAGMA user_version"), (Rows{{next}}));
 
     const std::filesystem::path garbage = dir / "garbage.db";
     {

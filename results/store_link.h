@@ -1,0 +1,16 @@
+// Which shared store this program sends its runs to, and sending them:
+// the address from --store, else QUOBRIX_STORE, else the setting
+// "StoreAddress"; none of them names a password.
+#pragma once
+#include <string>
+#include <vector>
+
+// --store ADDRESS for this run only (empty: none given).
+void set_store_address_for_run(const std::string& address);
+// The store's address, or empty when none is named.
+std::string configured_store_address();
+
+// Sends the runs the local history holds that the store has not yet (none
+// when no store is named); the warning to give, or empty. `*sent` (when
+// given) counts the runs sent.
+std::string send_runs_to_store(int* sent = nullptr);
