@@ -17,9 +17,15 @@ int ms_left(steady::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// libpq's message as one line: its lines joined by a space, the end trimmed.
 std::string trimmed(const char* text) {
-    std::string s = text != nullptr ? text : "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    std::string s;
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        const bool space = *p == '\n' || *p == '\t' || *p == '\r' || *p == ' ';
+        if (!space) s += *p;
+        else if (!s.empty() && s.back() != ' ') s += ' ';
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
     return s.empty() ? "the server gave no reason" : s;
 }
 

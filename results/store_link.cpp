@@ -1,5 +1,6 @@
 #include "results/store_link.h"
 
+#include "history/pg_connection.h"
 #include "history/record.h"
 #include "history/shared_store.h"
 #include "history/store_sync.h"
@@ -23,6 +24,8 @@ std::string setting(const char* name) {
 }
 
 }  // namespace
+
+std::string store_address_refusal(const std::string& address) { return history::store_address_problem(address); }
 
 void set_store_address_for_run(const std::string& address) { g_address_for_run = address; }
 

@@ -7,6 +7,9 @@
 
 // --store ADDRESS for this run only (empty: none given).
 void set_store_address_for_run(const std::string& address);
+// Why `address` cannot name a store (a password in it, or not an address
+// at all), or empty when it can.
+std::string store_address_refusal(const std::string& address);
 // The store's address, or empty when none is named.
 std::string configured_store_address();
 

@@ -1,6 +1,7 @@
 #include "ui/batch_options.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 const char* const kBatchProgramVersion = "quobrix " QBX_VERSION;
@@ -13,7 +14,8 @@ const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early (or the file could not be read,\n"
     "printing failed, or the mail was not accepted), 2 usage error (or a\n"
-    "file given to --compare that is no result).";
+    "file given to --compare that is no result), 3 --check found a figure\n"
+    "that fell.";
 
 namespace {
 
@@ -83,6 +85,12 @@ std::string history_option_error(const BatchOptions& o) {
     if (o.history && o.noHistory) return "--no-history contradicts --history";
     if (!o.deleteRun.empty() && !o.history) return "--delete needs --history";
     if (o.historyJson && !o.history) return "--json needs a value";
+    if (o.storeSync && (o.batch || o.history || o.check || runOptions || files))
+        return "--store-sync runs no tests: drop the other options (but --store)";
+    if (o.checkRuns != 0 && !o.check) return "--check-runs needs --check";
+    if (o.check && !o.checkReference.empty() && (o.batch || o.history))
+        return "--check " + o.checkReference + " checks a stored run: drop --batch and --history";
+    if (o.check && o.history) return "--check needs a run: drop --history";
     return "";
 }
 
@@ -135,6 +143,33 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char*) { o.history = true; return std::string(); }},
     {"--delete", nullptr, "ID", "with --history: remove run ID (or @last, @-1 ...)\nfrom the history",
      [](BatchOptions& o, const char* v) { o.deleteRun = v; return std::string(); }},
+    {"--store", nullptr, "URI",
+     "also keep the runs in the shared PostgreSQL store at\n"
+     "URI (postgresql://USER@HOST/DB; its password comes\n"
+     "from ~/.pgpass); with --history: list the store's runs",
+     [](BatchOptions& o, const char* v) { o.storeAddress = v; return std::string(); }},
+    {"--store-sync", nullptr, nullptr,
+     "send the runs of the history that the store lacks,\n"
+     "oldest first, and end (runs no tests)",
+     [](BatchOptions& o, const char*) { o.storeSync = true; return std::string(); }},
+    {"--check", nullptr, "[REF]",
+     "after the run, or for the stored run REF: compare\n"
+     "its figures with this machine's earlier runs of the\n"
+     "same settings; exit status 3 when one fell",
+     [](BatchOptions& o, const char* v) {
+         o.check = true;
+         o.checkReference = v;
+         return std::string();
+     }, false, false, true},
+    {"--check-runs", nullptr, "N", "with --check: the earlier runs to compare with\n(3 to 100, default 5)",
+     [](BatchOptions& o, const char* v) {
+         char* end = nullptr;
+         const long n = std::strtol(v, &end, 10);
+         if (*v == '\0' || *end != '\0' || n < 3 || n > 100)
+             return std::string("--check-runs takes a number from 3 to 100, not '") + v + "'";
+         o.checkRuns = static_cast<int>(n);
+         return std::string();
+     }},
     {"--report", nullptr, "FILE",
      "also write the results (of the run, or of the files\n"
      "of --open or --compare) as an HTML page, with bar\n"
@@ -226,7 +261,8 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         }
     }
     const bool compare = !o.compareFiles.empty();
-    if (o.error.empty() && !o.batch && !o.help && !o.version && !compare && !o.history && argc > 1)
+    const bool standalone = o.history || o.storeSync || (o.check && !o.checkReference.empty());
+    if (o.error.empty() && !o.batch && !o.help && !o.version && !compare && !standalone && argc > 1)
         o.error = "options need --batch";
     bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty() ||
                       o.repeat != 0;

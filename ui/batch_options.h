@@ -30,6 +30,15 @@ struct BatchOptions {
     // or --delete one; --no-history: record no run this time.
     bool history = false, historyJson = false, noHistory = false;
     std::string deleteRun;
+    // --store: the shared store for this run; --store-sync: send what the
+    // history holds for it and end.
+    std::string storeAddress;
+    bool storeSync = false;
+    // --check: after the run (or for the stored run checkReference), the
+    // figures against this machine's checkRuns earlier runs.
+    bool check = false;
+    std::string checkReference;
+    int checkRuns = 0;  // 0: not given (the default)
     std::string error;   // non-empty: a usage error
 };
 

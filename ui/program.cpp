@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,12 @@
 #include "results/compare.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
+#include "results/check_run.h"
+#include "results/regression_check.h"
 #include "results/run_history.h"
+#include "results/store_link.h"
 #include "ui/history_option.h"
+#include "ui/store_option.h"
 #include "ui/window_history.h"
 #include "ui/printing.h"
 #include "results/report_html.h"
@@ -209,6 +214,13 @@ int run_batch(const BatchOptions& o) {
     plat::DestroyWindow(hGlobalWnd);
     for (const std::string& w : result_record.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     for (const std::string& w : historyWarnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    // A nightly job's regression check, of a run that finished.
+    if (o.check && status == 0) {
+        const int checked = check_run(result_json_text(result_record), plat::HostName(),
+                                      static_cast<int64_t>(std::time(nullptr)),
+                                      o.checkRuns != 0 ? o.checkRuns : kCheckRunsDefault);
+        if (checked != 0) status = checked;
+    }
     return status;
 }
 
@@ -238,7 +250,18 @@ int quobrix_main(int argc, char** argv) {
         return status == 0 && !o.reportFile.empty() ? report_compared_files(argc, argv, o) : status;
     }
 
-    if (o.history) return history_command(o);
+    if (!o.storeAddress.empty()) {
+        const std::string why = store_address_refusal(o.storeAddress);
+        if (!why.empty()) {
+            std::fprintf(stderr, "quobrix: --store: %s\n", why.c_str());
+            return 2;
+        }
+        set_store_address_for_run(o.storeAddress);
+    }
+    if (o.storeSync) return store_sync_command();
+    if (o.history) return o.storeAddress.empty() ? history_command(o) : store_history_command(o);
+    if (o.check && !o.checkReference.empty())
+        return check_stored_run(o.checkReference, o.checkRuns != 0 ? o.checkRuns : kCheckRunsDefault);
 
     // A place --out cannot use is found now, not after minutes of measuring.
     if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
