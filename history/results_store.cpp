@@ -239,11 +239,6 @@ std::optional<std::string> ResultsStore::document(int64_t id, StoreError* error)
     return std::nullopt;
 }
 
-bool is_run_reference(const std::string& text) {
-    auto digits = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
-    return digits(text) || text == "@last" || (text.rfind("@-", 0) == 0 && digits(text.substr(2)));
-}
-
 std::optional<int64_t> ResultsStore::resolve(const std::string& reference, StoreError* error) {
     if (!is_run_reference(reference) || reference.size() > 18) return std::nullopt;
     const bool byId = reference[0] != '@';

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "history/run_reference.h"
+
 struct sqlite3;
 
 namespace history {
@@ -69,9 +71,5 @@ private:
     explicit ResultsStore(sqlite3* db) : db_(db) {}
     sqlite3* db_;
 };
-
-// True when `text` has the form of a run reference ("17", "@last", "@-1"),
-// which a file name of that form would otherwise be taken for.
-bool is_run_reference(const std::string& text);
 
 }  // namespace history
