@@ -13,8 +13,9 @@ const char* const kBatchDescription =
     "benchmark run headless, prints every line of the results log and ends.";
 const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
-    "server accepted the mail), 1 it ended early (or the file could not be read,\n"
-    "printing failed, or the mail was not accepted), 2 usage error (or a\n"
+    "server accepted the mail), 1 it ended early or a section ended on its error\n"
+    "line (or the file could not be read, printing failed, or the mail was not\n"
+    "accepted), 2 usage error (or a\n"
     "file given to --compare that is no result).";
 
 namespace {
