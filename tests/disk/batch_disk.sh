@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Disk-only batch runs on a scratch ext4 drive chosen with --drive: the
-# lines in their formats, the long test's heading, a drive that fails, and
-# --drive paths that name no fixed drive. Skips (77) without root or loop
+# lines in their formats, the long test's heading, a drive that fails, a
+# signal during the test, and --drive paths that name no fixed drive. Skips (77) without root or loop
 # devices, except under CI (CI=true), where that fails.
 set -euo pipefail
 bin=$1
@@ -95,6 +95,20 @@ run --drive "$mnt" --json "$work/r.json"
 expect_failed_drive "full drive" "Error Measuring Disk I/O" "File Exception!: Error writing data!" \
   "Error writing data! (No space left on device)"
 rm -f "$mnt/fill" "$mnt/fill2"
+
+# A termination signal during the disk test ends the program as the signal
+# does, and the test file goes with it.
+for sig in TERM INT; do
+  "$bin" --batch --tests disk --long --drive "$mnt" >"$work/out" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 1000); do ls "$mnt" | grep -q '^tem' && break; sleep 0.01; done
+  ls "$mnt" | grep -q '^tem' || fail "SIG$sig: the test file never appeared"
+  kill -s "$sig" "$pid"
+  status=0; wait "$pid" || status=$?
+  [ "$status" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
+  left=$(ls "$mnt" | grep '^tem' || true)
+  [ -z "$left" ] || fail "SIG$sig left $left on the drive"
+done
 
 # Paths that lie on no fixed drive are usage errors; nothing is measured.
 for p in /proc "$ram" "$work/missing"; do
