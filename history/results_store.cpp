@@ -147,6 +147,23 @@ ResultsStore::~ResultsStore() { sqlite3_close(db_); }
 
 bool ResultsStore::add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
                            StoreError* error) {
+    return insert_run(std::nullopt, document, host, finished_at, id, error);
+}
+
+bool ResultsStore::add_recovered_run(int64_t id, const std::string& document, const std::string& host,
+                                     int64_t finished_at, StoreError* error) {
+    return insert_run(id, document, host, finished_at, nullptr, error);
+}
+
+bool ResultsStore::keep_ids_given(int64_t last_given, StoreError* error) {
+    Statement q(db_, "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'runs'");
+    q.bind(1, last_given);
+    const int rc = q.step();
+    return rc == SQLITE_DONE || fail(db_, rc, error);
+}
+
+bool ResultsStore::insert_run(std::optional<int64_t> given_id, const std::string& document, const std::string& host,
+                              int64_t finished_at, int64_t* id, StoreError* error) {
     std::string why;
     std::optional<RunSummary> s = summarize_document(document, &why);
     if (!s) {
@@ -157,8 +174,8 @@ bool ResultsStore::add_run(const std::string& document, const std::string& host,
     if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
     Statement run(db_,
                   "INSERT INTO runs (finished_at, host, sections, multi_threaded, long_test, overall,"
-                  " integer_mark, fpu_mark, disk_mark, video_mark, warnings, document)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                  " integer_mark, fpu_mark, disk_mark, video_mark, warnings, document, id)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Statement test(db_, "INSERT INTO run_tests (run_id, section, position, name, rate, score) VALUES (?, ?, ?, ?, ?, ?)");
     bool ok = run.ok() && test.ok();
     int rc = !run.ok() ? run.rc() : test.rc();
@@ -175,6 +192,7 @@ bool ResultsStore::add_run(const std::string& document, const std::string& host,
         run.bind(10, s->video_mark);
         run.bind(11, s->warnings);
         run.bind(12, document);
+        if (given_id) run.bind(13, *given_id);  // otherwise NULL: the next id
         rc = run.step();
         ok = rc == SQLITE_DONE;
     }

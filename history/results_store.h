@@ -57,6 +57,11 @@ public:
     // at `finished_at`. False with `*error` set; nothing is written then.
     bool add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
                  StoreError* error);
+    // The same for a run read back from a damaged history, under its own
+    // `id`; ids up to `last_given` are never given again.
+    bool add_recovered_run(int64_t id, const std::string& document, const std::string& host, int64_t finished_at,
+                           StoreError* error);
+    bool keep_ids_given(int64_t last_given, StoreError* error);
     // Every run, newest first.
     std::optional<std::vector<StoredRun>> runs(StoreError* error);
     // The stored document of run `id`; empty when there is no such run.
@@ -69,6 +74,8 @@ public:
 
 private:
     explicit ResultsStore(sqlite3* db) : db_(db) {}
+    bool insert_run(std::optional<int64_t> id, const std::string& document, const std::string& host,
+                    int64_t finished_at, int64_t* row_id, StoreError* error);
     sqlite3* db_;
 };
 
