@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "history/run_summary.h"
 #include "history/schema.h"
 
@@ -18,10 +20,19 @@ StoreStatus status_of(int rc) {
     }
 }
 
+// A write that ran out of space may come back as an I/O error (a log or
+// index file that could not grow): the system's own error tells.
+bool disk_full(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    if ((rc & 0xff) != SQLITE_IOERR || db == nullptr) return false;
+    const int e = sqlite3_system_errno(db);
+    return e == ENOSPC || e == EDQUOT;
+}
+
 bool fail(sqlite3* db, int rc, StoreError* error) {
     error->status = status_of(rc);
     if (error->status == StoreStatus::Ok) error->status = StoreStatus::Failed;
-    error->text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    error->text = disk_full(db, rc) ? "the disk is full" : db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return false;
 }
 
@@ -67,12 +78,17 @@ bool exec(sqlite3* db, const char* sql, StoreError* error) {
     return rc == SQLITE_OK || fail(db, rc, error);
 }
 
-// The schema version, or -1 (with `*error` set) when it cannot be read.
+// The schema version, or -1 (with `*error` set) when it cannot be read or
+// is below 0: no program of ours wrote that, and nothing can bring it up.
 int user_version(sqlite3* db, StoreError* error) {
     Statement q(db, "PRAGMA user_version");
     int rc = q.step();
     if (rc != SQLITE_ROW) return fail(db, rc, error), -1;
-    return static_cast<int>(q.integer(0));
+    const int64_t version = q.integer(0);
+    if (version >= 0) return static_cast<int>(version);
+    error->status = StoreStatus::Failed;
+    error->text = "schema version " + std::to_string(version) + " is not one this program knows";
+    return -1;
 }
 
 // WAL mode stays in the file, so it is switched on once, by whoever finds

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 #include "history/record.h"
 #include "history_fixture.h"
 #include "plat/data_dir.h"
@@ -182,6 +184,40 @@ TEST(RecordRun, ARepairableHistoryKeepsItsRuns) {
             << "each kept run's figures, read again from its document";
         EXPECT_EQ(after.rows("PRAGMA integrity_check"), (Rows{{"ok"}}));
     }
+}
+
+// A file system that fills while runs are recorded: the warning says the
+// disk is full (SQLite's own word for some of these is "disk I/O error"),
+// and the runs recorded before stay.
+TEST(RecordRun, AFullDiskIsSaidSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path dir = histtest::fresh_dir() / "small";
+    fs::create_directories(dir);
+    if (std::system(("mount -t tmpfs -o size=256k tmpfs '" + dir.string() + "'").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string db = (dir / "results.db").string();
+    history::RecordOutcome out;
+    int recorded = 0;
+    for (int run = 1; run <= 200; ++run) {
+        out = history::record_run(db, document(), "h", run, 300);
+        if (!out.recorded) break;
+        ++recorded;
+    }
+    EXPECT_GT(recorded, 0);
+    const std::string full = "history: " + db + " cannot be used (the disk is full); this run is not in the history";
+    EXPECT_EQ(out.warning, full);
+    EXPECT_EQ(Connection(db).rows("SELECT count(*) FROM runs"), (Rows{{std::to_string(recorded)}}));
+    // Filled by another file while no program had the history open: the
+    // index file that opening makes cannot grow.
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(db + suffix);
+    {
+        std::ofstream filler((dir / "filler").string(), std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    EXPECT_EQ(history::record_run(db, document(), "h", 999, 300).warning, full);
+    std::system(("umount '" + dir.string() + "'").c_str());
 }
 
 // Two programs finishing at the same moment: every run of both lands, each
