@@ -95,9 +95,10 @@ RecordOutcome record_run(const std::string& path, const std::string& document, c
     kept = recover_runs(path, recovered, busy_ms);
     const std::string aside = move_aside(path);
     if (aside.empty()) {
+        const std::string why = plat::ErrorText(plat::GetLastError());
         if (kept > 0) remove_database(recovered);
-        out.warning = "history: " + path + " is damaged (" + error.text + ") and cannot be moved aside (" +
-                      plat::ErrorText(plat::GetLastError()) + "); this run is not in the history";
+        out.warning = "history: " + path + " is damaged (" + error.text + ") and cannot be moved aside (" + why +
+                      "); this run is not in the history";
         return out;
     }
     if (kept > 0 && !plat::RenameFile(recovered, path)) {

@@ -89,8 +89,8 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// Creates `candidate` in the open directory, only if no name of that kind
-// is there yet: the descriptor, or -1 with errno set.
+// Creates `candidate` in the open directory only if nothing has that name
+// yet (never through a link): the descriptor, or -1 with errno set.
 int CreateExclusive(int dirFd, const char* candidate) {
     return openat(dirFd, candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
