@@ -162,10 +162,10 @@ File* CreateTempFile(const std::string& root, const std::string& prefix, std::st
             f->dirFd = dirFd;
             f->fd = CreateUnique(dirFd, stem, start, &f->name);
             error = errno;
+            // From now on a signal that ends the program removes the file too.
+            if (f->fd >= 0) posix::RememberOwnFile(f->dirFd, f->name.c_str(), f->fd);
             // No sharing: a second opener through this layer is turned away.
             if (f->fd >= 0 && flock(f->fd, LOCK_EX | LOCK_NB) == 0) {
-                // A signal that ends the program removes the file too.
-                posix::RememberOwnFile(f->dirFd, f->name.c_str(), f->fd);
                 *path = JoinPath(dirs[k].first, f->name);
                 return f.release();
             }
