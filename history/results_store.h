@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "history/run_reference.h"
+
 struct sqlite3;
 
 namespace history {
@@ -55,6 +57,11 @@ public:
     // at `finished_at`. False with `*error` set; nothing is written then.
     bool add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
                  StoreError* error);
+    // The same for a run read back from a damaged history, under its own
+    // `id`; ids up to `last_given` are never given again.
+    bool add_recovered_run(int64_t id, const std::string& document, const std::string& host, int64_t finished_at,
+                           StoreError* error);
+    bool keep_ids_given(int64_t last_given, StoreError* error);
     // Every run, newest first.
     std::optional<std::vector<StoredRun>> runs(StoreError* error);
     // The stored document of run `id`; empty when there is no such run.
@@ -67,11 +74,9 @@ public:
 
 private:
     explicit ResultsStore(sqlite3* db) : db_(db) {}
+    bool insert_run(std::optional<int64_t> id, const std::string& document, const std::string& host,
+                    int64_t finished_at, int64_t* row_id, StoreError* error);
     sqlite3* db_;
 };
-
-// True when `text` has the form of a run reference ("17", "@last", "@-1"),
-// which a file name of that form would otherwise be taken for.
-bool is_run_reference(const std::string& text);
 
 }  // namespace history
