@@ -56,7 +56,14 @@ void record_run_start(uint32_t sections, int multi, int longTest) {
     g_logging = true;
 }
 
-void record_run_finished() { result_record.finished = true; }
+bool record_run_finished() {
+    // A run whose disk section ended on "Error Measuring Disk I/O" did not
+    // measure what it set out to, whatever ran after it.
+    bool failed = false;
+    for (const DiskDriveRecord& d : result_record.drives) failed = failed || !d.error.empty();
+    result_record.finished = !failed;
+    return result_record.finished;
+}
 
 void record_run_end() {
     ResultRecord& r = result_record;
@@ -138,6 +145,18 @@ void record_disk_total(double average, double score) {
 void record_disk_caching_refused(const char* why) {
     DiskDriveRecord* d = current_drive();
     if (d != nullptr && d->caching_refused.empty()) d->caching_refused = why;
+}
+
+void record_disk_failure(const char* message, const char* reason) {
+    DiskDriveRecord* d = current_drive();
+    if (d == nullptr || !d->error.empty()) return;
+    d->error = message;
+    if (reason[0] != '\0') d->error += std::string(" (") + reason + ")";
+}
+
+void record_disk_error_line(const char* line) {
+    DiskDriveRecord* d = current_drive();
+    if (d != nullptr && d->error.empty()) d->error = line;
 }
 
 void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured) {

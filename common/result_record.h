@@ -46,6 +46,9 @@ struct DiskDriveRecord {
     double score = 0.0;       // DiskMarks before truncation
     plat::DriveInfo device;   // what holds the drive, read before its first phase
     std::string caching_refused;  // why caching could not be switched off; "" when it could
+    // What ended the drive's test on its error line: the first failure's
+    // message and the system's reason; "" when nothing failed.
+    std::string error;
 };
 
 struct VideoTestRecord {
@@ -62,7 +65,7 @@ struct ResultRecord {
     uint32_t sections = 0;    // 0 all, 1 CPU, 2 disk, 3 video
     int multi_threaded = 0;
     int long_test = 0;
-    bool finished = false;    // the run ended normally (the known results were shown)
+    bool finished = false;    // the run reached its end and no section ended on an error line
 
     // The machine and the program that produced the figures.
     plat::SystemInfo system;
@@ -100,7 +103,9 @@ const char* video_test_name(int index);
 // The calls below fill result_record at the points where the run writes
 // its result lines.
 void record_run_start(uint32_t sections, int multi, int longTest);
-void record_run_finished();
+// The run reached its end step: finished unless a section ended on its
+// error line on the way (what this returns).
+bool record_run_finished();
 // After the run, whichever way it ended: the closing sample and the warnings.
 void record_run_end();
 // A line appended to the results log; recorded from the start of a run
@@ -119,5 +124,10 @@ void record_disk_total(double average, double score);
 // The uncached phase of the current drive found that caching cannot be
 // switched off there, for the reason `why`.
 void record_disk_caching_refused(const char* why);
+// A failure that will end the current drive's phase: its message and the
+// system's reason ("" when it gave none). The first one of a drive is kept.
+void record_disk_failure(const char* message, const char* reason);
+// The drive's test ended on the error line `line`.
+void record_disk_error_line(const char* line);
 void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured);
 void record_video_total(long double total, int32_t rectcount1, int32_t rectcount2);

@@ -70,8 +70,7 @@ const char* const kStars61 = "**************************************************
 void finish() {
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, 111, 0);
     release_heap_memory();
-    run_finished = true;
-    record_run_finished();
+    run_finished = record_run_finished();
 }
 
 void cpu_section(plat::Window* hWnd) {

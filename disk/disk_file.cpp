@@ -34,12 +34,23 @@ namespace {
 
 void box(const char* caption, plat::Icon icon) { failure_box(errorbuf, caption, icon); }
 
+// A box for a failure that ends the phase; the result record keeps its
+// message with the system's reason, taken before the box can change it.
+void failure(const char* caption, plat::Icon icon, int code) {
+    const uint32_t error = plat::GetLastError();
+    record_disk_failure(errorbuf, error != 0 ? plat::ErrorText(error).c_str() : "");
+    box(caption, icon);
+    filerror = code;
+}
+
 // Free space of the drive; false when it cannot be had, or when the mount
 // point no longer holds the drive's file system (it was unmounted since
 // start-up: the directory left behind belongs to another drive).
-bool free_space(const std::string& root, uint64_t* freeBytes) {
+bool free_space(const std::string& root, uint64_t* freeBytes, const char** why) {
     if (!plat::GetDiskFreeSpace(root, freeBytes)) return false;
-    return thedrivedev == 0 || plat::FileSystemId(root) == thedrivedev;
+    if (thedrivedev == 0 || plat::FileSystemId(root) == thedrivedev) return true;
+    *why = "the drive is no longer mounted there";
+    return false;
 }
 
 void prepare(bool uncached) {
@@ -51,11 +62,13 @@ void prepare(bool uncached) {
     std::string root = thedrive;
     if (root.empty() || root.back() != '/') root += '/';
     uint64_t freeBytes = 0;
-    if (!free_space(root, &freeBytes)) {
+    const char* unmounted = nullptr;
+    plat::SetLastError(0);  // a reason recorded below is this preparation's own
+    if (!free_space(root, &freeBytes, &unmounted)) {
         plat::MessageBeep();
         std::snprintf(errorbuf, sizeof errorbuf, "Error Accessing Drive %s!", root.c_str());
-        box("Disk Exception!", plat::Icon::Exclamation);
-        filerror = 12;
+        if (unmounted != nullptr) record_disk_failure(errorbuf, unmounted);
+        failure("Disk Exception!", plat::Icon::Exclamation, 12);
         return;
     }
     const uint64_t needed = static_cast<uint64_t>(blocksize) * static_cast<uint64_t>(filesize);
@@ -78,8 +91,7 @@ void prepare(bool uncached) {
     }
     if (filehandle == nullptr) {
         std::snprintf(errorbuf, sizeof errorbuf, "Error writing file to disk %s!", thedrive);
-        box("Disk Exception!", plat::Icon::Exclamation);
-        filerror = 1;
+        failure("Disk Exception!", plat::Icon::Exclamation, 1);
         return;
     }
     std::memcpy(filename, path.c_str(), path.size() + 1);
@@ -97,8 +109,8 @@ void prepare(bool uncached) {
     }
     if (!opened) {
         std::snprintf(errorbuf, sizeof errorbuf, "Error opening file for read/write!");
-        box("File Exception!", plat::Icon::Stop);
-        filerror = 2;
+        if (why[0] != '\0') record_disk_failure(errorbuf, why);
+        failure("File Exception!", plat::Icon::Stop, 2);
         // Say why, rather than let the phase measure the cache.
         if (why[0] != '\0') report_uncached_refusal(why);
         return;  // the file stays open until endtest removes it

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/failures.h"
+#include "common/result_record.h"
 #include "common/results_log.h"
 #include "disk/disktest.h"
 #include "plat/error.h"
@@ -36,6 +37,7 @@ enum class Dir { Read, Write };
 void fail(const char* text, int code) {
     uint32_t error = plat::GetLastError();
     std::snprintf(errorbuf, sizeof errorbuf, "%s", text);
+    record_disk_failure(errorbuf, error != 0 ? plat::ErrorText(error).c_str() : "");
     failure_box(errorbuf, "File Exception!", plat::Icon::Exclamation);
     filerror = code;
     if (fileuncached && plat::IsDirectIoRefusal(error)) {

@@ -64,6 +64,7 @@ double rate(int nloops, long long elapsed) {
 bool phase_failed(long long elapsed) {
     if (elapsed > 0 && filerror == 0) return false;
     passtring("Error Measuring Disk I/O");
+    record_disk_error_line("Error Measuring Disk I/O");
     close_disk_progress();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "history/repair.h"
 #include "history/results_store.h"
 #include "plat/data_dir.h"
 #include "plat/error.h"
@@ -33,6 +34,13 @@ std::string not_recorded(const std::string& path, const StoreError& e, int busy_
                " s; this run is not in the history";
     }
     return "history: " + path + " cannot be used (" + e.text + "); this run is not in the history";
+}
+
+// "1 run was", "12 runs were".
+std::string runs_text(int64_t n) { return n == 1 ? "1 run was" : std::to_string(n) + " runs were"; }
+
+void remove_database(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) plat::DeleteFile(path + suffix);
 }
 
 // One attempt: open (creating a private file) and add.
@@ -73,15 +81,36 @@ RecordOutcome record_run(const std::string& path, const std::string& document, c
         out.warning = not_recorded(path, error, busy_ms);
         return out;
     }
-    const std::string aside = move_aside(path);
-    if (aside.empty()) {
-        out.warning = "history: " + path + " is damaged (" + error.text + ") and cannot be moved aside (" +
-                      plat::ErrorText(plat::GetLastError()) + "); this run is not in the history";
+    // What SQLite can mend is mended before anything is set aside.
+    int64_t kept = 0;
+    StoreError again;
+    if (reindex_in_place(path, busy_ms, &kept)) {
+        out.warning = "history: " + path + " was damaged (" + error.text + "); its indexes were rebuilt and " +
+                      runs_text(kept) + " kept";
+        out.recorded = try_record(path, document, host, finished_at, busy_ms, &out.id, &again);
+        if (!out.recorded) out.warning += "; " + not_recorded(path, again, busy_ms);
         return out;
     }
-    out.warning = "history: " + path + " was damaged (" + error.text + "); it is kept as " + aside +
-                  " and a new history was started";
-    StoreError again;
+    const std::string recovered = path + ".recovered";
+    kept = recover_runs(path, recovered, busy_ms);
+    const std::string aside = move_aside(path);
+    if (aside.empty()) {
+        const std::string why = plat::ErrorText(plat::GetLastError());
+        if (kept > 0) remove_database(recovered);
+        out.warning = "history: " + path + " is damaged (" + error.text + ") and cannot be moved aside (" + why +
+                      "); this run is not in the history";
+        return out;
+    }
+    if (kept > 0 && !plat::RenameFile(recovered, path)) {
+        remove_database(recovered);
+        kept = 0;
+    }
+    if (kept > 0)
+        out.warning = "history: " + path + " was damaged (" + error.text + "); " + runs_text(kept) +
+                      " recovered into a new history, and the damaged file is kept as " + aside;
+    else
+        out.warning = "history: " + path + " was damaged (" + error.text + "); it is kept as " + aside +
+                      " and a new history was started";
     out.recorded = try_record(path, document, host, finished_at, busy_ms, &out.id, &again);
     if (!out.recorded) out.warning += "; " + not_recorded(path, again, busy_ms);
     return out;

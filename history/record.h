@@ -1,6 +1,6 @@
 // A finished run goes into the history: never at the cost of the run. A
-// database that cannot be used gives a warning, and a damaged one is put
-// aside and a new one started.
+// database that cannot be used gives a warning, and a damaged one is
+// mended, or put aside with its readable runs carried into a new one.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,9 +19,11 @@ struct RecordOutcome {
 };
 
 // Records the run whose result document is `document` in the database at
-// `path` (made private first, mode 0600). A damaged file is renamed
-// "<path>.corrupt-<time>" (its write-ahead log beside it), and the run goes
-// into a new database.
+// `path` (made private first, mode 0600). A damaged file has its indexes
+// rebuilt in place when that mends it; otherwise it is renamed
+// "<path>.corrupt-<time>" (its write-ahead log beside it) and the run goes
+// into a new database, which holds every run that could still be read from
+// the damaged one. The warning says which, and how many runs were kept.
 RecordOutcome record_run(const std::string& path, const std::string& document, const std::string& host,
                          int64_t finished_at, int busy_ms = kBusyTimeoutMs);
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "history/run_summary.h"
 #include "history/schema.h"
 
@@ -19,10 +21,19 @@ StoreStatus status_of(int rc) {
     }
 }
 
+// A write that ran out of space may come back as an I/O error (a log or
+// index file that could not grow): the system's own error tells.
+bool disk_full(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    if ((rc & 0xff) != SQLITE_IOERR || db == nullptr) return false;
+    const int e = sqlite3_system_errno(db);
+    return e == ENOSPC || e == EDQUOT;
+}
+
 bool fail(sqlite3* db, int rc, StoreError* error) {
     error->status = status_of(rc);
     if (error->status == StoreStatus::Ok) error->status = StoreStatus::Failed;
-    error->text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    error->text = disk_full(db, rc) ? "the disk is full" : db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return false;
 }
 
@@ -68,12 +79,17 @@ bool exec(sqlite3* db, const char* sql, StoreError* error) {
     return rc == SQLITE_OK || fail(db, rc, error);
 }
 
-// The schema version, or -1 (with `*error` set) when it cannot be read.
+// The schema version, or -1 (with `*error` set) when it cannot be read or
+// is below 0: no program of ours wrote that, and nothing can bring it up.
 int user_version(sqlite3* db, StoreError* error) {
     Statement q(db, "PRAGMA user_version");
     int rc = q.step();
     if (rc != SQLITE_ROW) return fail(db, rc, error), -1;
-    return static_cast<int>(q.integer(0));
+    const int64_t version = q.integer(0);
+    if (version >= 0) return static_cast<int>(version);
+    error->status = StoreStatus::Failed;
+    error->text = "schema version " + std::to_string(version) + " is not one this program knows";
+    return -1;
 }
 
 // WAL mode stays in the file, so it is switched on once, by whoever finds
@@ -148,6 +164,23 @@ ResultsStore::~ResultsStore() { sqlite3_close(db_); }
 
 bool ResultsStore::add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
                            StoreError* error) {
+    return insert_run(std::nullopt, RunIdentity(), document, host, finished_at, id, error);
+}
+
+bool ResultsStore::add_recovered_run(int64_t id, const RunIdentity& identity, const std::string& document,
+                                     const std::string& host, int64_t finished_at, StoreError* error) {
+    return insert_run(id, identity, document, host, finished_at, nullptr, error);
+}
+
+bool ResultsStore::keep_ids_given(int64_t last_given, StoreError* error) {
+    Statement q(db_, "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'runs'");
+    q.bind(1, last_given);
+    const int rc = q.step();
+    return rc == SQLITE_DONE || fail(db_, rc, error);
+}
+
+bool ResultsStore::insert_run(std::optional<int64_t> given_id, const RunIdentity& given, const std::string& document,
+                              const std::string& host, int64_t finished_at, int64_t* id, StoreError* error) {
     std::string why;
     std::optional<RunSummary> s = summarize_document(document, &why);
     if (!s) {
@@ -158,8 +191,8 @@ bool ResultsStore::add_run(const std::string& document, const std::string& host,
     if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
     Statement run(db_,
                   "INSERT INTO runs (finished_at, host, sections, multi_threaded, long_test, overall,"
-                  " integer_mark, fpu_mark, disk_mark, video_mark, warnings, document, run_uuid)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, " SQLITE_NEW_UUID ")");
+                  " integer_mark, fpu_mark, disk_mark, video_mark, warnings, document, id, run_uuid, in_store)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, coalesce(?, " SQLITE_NEW_UUID "), ?)");
     Statement test(db_, "INSERT INTO run_tests (run_id, section, position, name, rate, score) VALUES (?, ?, ?, ?, ?, ?)");
     bool ok = run.ok() && test.ok();
     int rc = !run.ok() ? run.rc() : test.rc();
@@ -176,6 +209,9 @@ bool ResultsStore::add_run(const std::string& document, const std::string& host,
         run.bind(10, s->video_mark);
         run.bind(11, s->warnings);
         run.bind(12, document);
+        if (given_id) run.bind(13, *given_id);  // otherwise NULL: the next id
+        if (given.uuid) run.bind(14, *given.uuid);  // otherwise NULL: a new one
+        run.bind(15, given.in_store ? 1 : 0);
         rc = run.step();
         ok = rc == SQLITE_DONE;
     }
@@ -244,11 +280,6 @@ std::optional<std::string> ResultsStore::document(int64_t id, StoreError* error)
     if (rc == SQLITE_ROW) return q.text(0);
     if (rc != SQLITE_DONE) fail(db_, rc, error);
     return std::nullopt;
-}
-
-bool is_run_reference(const std::string& text) {
-    auto digits = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
-    return digits(text) || text == "@last" || (text.rfind("@-", 0) == 0 && digits(text.substr(2)));
 }
 
 std::optional<int64_t> ResultsStore::resolve(const std::string& reference, StoreError* error) {

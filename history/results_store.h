@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "history/run_reference.h"
+
 struct sqlite3;
 
 namespace history {
@@ -64,6 +66,13 @@ public:
     virtual std::optional<std::string> run_document(int64_t id, StoreError* error) = 0;
 };
 
+// A run's identifier and whether the shared store holds it; a new run gets
+// a new identifier and waits to be sent.
+struct RunIdentity {
+    std::optional<std::string> uuid;
+    bool in_store = false;
+};
+
 // A run of the local history that is not yet in the shared store.
 struct WaitingRun {
     int64_t id = 0;
@@ -90,6 +99,13 @@ public:
     // then.
     bool add_run(const std::string& document, const std::string& host, int64_t finished_at, int64_t* id,
                  StoreError* error);
+    // The same for a run read back from a damaged history, under its own
+    // `id`; ids up to `last_given` are never given again.
+    // (A run of a file of version 3 or later keeps its identifier and
+    // whether the shared store has it.)
+    bool add_recovered_run(int64_t id, const RunIdentity& identity, const std::string& document,
+                           const std::string& host, int64_t finished_at, StoreError* error);
+    bool keep_ids_given(int64_t last_given, StoreError* error);
     // Every run, newest first.
     std::optional<std::vector<StoredRun>> runs(StoreError* error);
     std::optional<std::vector<StoredRun>> list_runs(const RunQuery& query, StoreError* error) override;
@@ -111,11 +127,9 @@ public:
 
 private:
     explicit ResultsStore(sqlite3* db) : db_(db) {}
+    bool insert_run(std::optional<int64_t> id, const RunIdentity& identity, const std::string& document,
+                    const std::string& host, int64_t finished_at, int64_t* row_id, StoreError* error);
     sqlite3* db_;
 };
-
-// True when `text` has the form of a run reference ("17", "@last", "@-1"),
-// which a file name of that form would otherwise be taken for.
-bool is_run_reference(const std::string& text);
 
 }  // namespace history

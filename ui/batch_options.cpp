@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "history/run_reference.h"
+
 const char* const kBatchProgramVersion = "quobrix " QBX_VERSION;
 const char* const kBatchVersion = "quobrix " QBX_VERSION " (" QBX_COMPILER ", " QBX_BUILD_TYPE ")";
 const char* const kBatchSynopsis = "quobrix [--batch [options]]";
@@ -12,10 +14,10 @@ const char* const kBatchDescription =
     "benchmark run headless, prints every line of the results log and ends.";
 const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
-    "server accepted the mail), 1 it ended early (or the file could not be read,\n"
-    "printing failed, or the mail was not accepted), 2 usage error (or a\n"
-    "file given to --compare that is no result), 3 --check found a figure\n"
-    "that fell.";
+    "server accepted the mail), 1 it ended early or a section ended on its error\n"
+    "line (or the file could not be read, printing failed, or the mail was not\n"
+    "accepted), 2 usage error (or a file given to --compare that is no result),\n"
+    "3 --check found a figure that fell.";
 
 namespace {
 
@@ -103,6 +105,14 @@ std::string set_repeat(BatchOptions& o, const char* v) {
     return "";
 }
 
+// A run reference is checked before the history is opened: a mistyped one
+// is a usage error that leaves no database behind.
+std::string set_delete(BatchOptions& o, const char* v) {
+    if (!history::is_run_reference(v)) return std::string("--delete ") + v + ": a run's id, @last, @-1 ...";
+    o.deleteRun = v;
+    return "";
+}
+
 }  // namespace
 
 // The order here is the order of --help and of the man page.
@@ -142,7 +152,7 @@ const BatchOption kBatchOptionTable[] = {
      "tests; needs no --batch)",
      [](BatchOptions& o, const char*) { o.history = true; return std::string(); }},
     {"--delete", nullptr, "ID", "with --history: remove run ID (or @last, @-1 ...)\nfrom the history",
-     [](BatchOptions& o, const char* v) { o.deleteRun = v; return std::string(); }},
+     set_delete},
     {"--store", nullptr, "URI",
      "also keep the runs in the shared PostgreSQL store at\n"
      "URI (postgresql://USER@HOST/DB; its password comes\n"
@@ -230,6 +240,14 @@ std::string option_label(const BatchOption& opt) {
     return label;
 }
 
+// Every value an option takes from the command line comes through here. An
+// empty one is refused for every option alike: read as "not given" it would
+// turn `--open ""` into a benchmark run and `--out ""` into no file at all.
+std::string apply_value(BatchOptions& o, const BatchOption& opt, const char* value) {
+    if (*value == '\0') return std::string(opt.name) + " needs a value, not an empty one";
+    return opt.apply(o, value);
+}
+
 }  // namespace
 
 BatchOptions parse_batch_options(int argc, char** argv) {
@@ -252,12 +270,12 @@ BatchOptions parse_batch_options(int argc, char** argv) {
             // The values run up to the next option.
             int values = 0;
             while (o.error.empty() && i + 1 < argc && find_option(argv[i + 1]) == nullptr) {
-                o.error = opt->apply(o, argv[++i]);
+                o.error = apply_value(o, *opt, argv[++i]);
                 ++values;
             }
             if (o.error.empty() && values < 2) o.error = std::string(opt->name) + " needs two files or more";
         } else {
-            o.error = opt->apply(o, opt->valueName != nullptr ? argv[++i] : nullptr);
+            o.error = opt->valueName != nullptr ? apply_value(o, *opt, argv[++i]) : opt->apply(o, nullptr);
         }
     }
     const bool compare = !o.compareFiles.empty();

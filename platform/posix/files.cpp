@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "cleanup.h"
 #include "plat/clock.h"
 #include "plat/drives.h"
 #include "plat/error.h"
@@ -30,6 +32,8 @@ struct File {
     int dirFd = -1;
     std::string name;
     ~File() {
+        // Not before the name is gone: until then a termination signal removes it.
+        if (dirFd >= 0) posix::ForgetOwnFile(dirFd, name.c_str());
         if (fd >= 0) close(fd);
         if (dirFd >= 0) close(dirFd);
     }
@@ -85,15 +89,42 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// Creates the first free name of stem + four hex digits + ".tmp" in the
-// open directory; the descriptor, or -1 with errno set.
+// Creates `candidate` in the open directory only if nothing has that name
+// yet (never through a link): the descriptor, or -1 with errno set.
+int CreateExclusive(int dirFd, const char* candidate) {
+    return openat(dirFd, candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+uint64_t RandomBits() {
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits)) return bits;
+    // No kernel randomness: the clock and the process still differ from call to call.
+    static uint64_t counter = 0;
+    return (static_cast<uint64_t>(ClockMs()) << 20) ^ (static_cast<uint64_t>(getpid()) << 40) ^ ++counter * 0x9E3779B97F4A7C15u;
+}
+
+// A free name of the usual form, stem + four hex digits + ".tmp", every one
+// tried once from `start`. Sixteen bits can all be taken by anyone who may
+// write the directory, so then the name gets 64 random bits (stem + sixteen
+// hex digits + ".tmp"), drawn until one is created: no one plants 2^64 files.
+// The descriptor, or -1 with errno set.
 int CreateUnique(int dirFd, const std::string& stem, unsigned start, std::string* name) {
+    char candidate[48];
     for (unsigned i = 0; i < 0x10000u; ++i) {
         unsigned unique = (start + i) & 0xFFFFu;
         if (unique == 0) continue;
-        char candidate[32];
         std::snprintf(candidate, sizeof candidate, "%s%04X.tmp", stem.c_str(), unique);
-        int fd = openat(dirFd, candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = CreateExclusive(dirFd, candidate);
+        if (fd >= 0) {
+            *name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    for (int draw = 0; draw < 64; ++draw) {
+        std::snprintf(candidate, sizeof candidate, "%s%016llX.tmp", stem.c_str(),
+                      static_cast<unsigned long long>(RandomBits()));
+        int fd = CreateExclusive(dirFd, candidate);
         if (fd >= 0) {
             *name = candidate;
             return fd;
@@ -131,6 +162,8 @@ File* CreateTempFile(const std::string& root, const std::string& prefix, std::st
             f->dirFd = dirFd;
             f->fd = CreateUnique(dirFd, stem, start, &f->name);
             error = errno;
+            // From now on a signal that ends the program removes the file too.
+            if (f->fd >= 0) posix::RememberOwnFile(f->dirFd, f->name.c_str(), f->fd);
             // No sharing: a second opener through this layer is turned away.
             if (f->fd >= 0 && flock(f->fd, LOCK_EX | LOCK_NB) == 0) {
                 *path = JoinPath(dirs[k].first, f->name);

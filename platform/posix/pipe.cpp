@@ -75,10 +75,14 @@ int OpenDirAndAddress(const std::string& leaf, sockaddr_un* addr, std::string* d
     return dirfd;
 }
 
-bool PeerIsUs(int fd) {
+// A client of our own user and, when `pid` is given, that very process:
+// another program of the same user could otherwise hand in a record of its
+// own making before the child we started connects.
+bool PeerIsExpected(int fd, pid_t pid) {
     ucred cred{};
     socklen_t len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid() &&
+           (pid <= 0 || cred.pid == pid);
 }
 
 // Milliseconds left until `deadline`, -1 for none.
@@ -183,11 +187,12 @@ bool ConnectPipe(Pipe* p, Process* watch, uint32_t timeoutMs) {
     const bool forever = timeoutMs == kInfinite;
     const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     bool lastTry = false;
+    const pid_t expected = watch != nullptr ? static_cast<pid_t>(ProcessId(watch)) : 0;
     for (;;) {
         int fd = accept4(p->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
-            if (!PeerIsUs(fd)) {
-                // Another user's client: turned away, the name stays served.
+            if (!PeerIsExpected(fd, expected)) {
+                // Another user's client, or not the watched process: turned away, the name stays served.
                 close(fd);
                 continue;
             }
@@ -298,7 +303,7 @@ Pipe* OpenPipe(const std::string& name) {
         return nullptr;
     }
     close(dirfd);
-    if (!PeerIsUs(fd)) {
+    if (!PeerIsExpected(fd, 0)) {
         close(fd);
         SetLastError(EACCES);
         return nullptr;

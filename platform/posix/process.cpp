@@ -2,6 +2,7 @@
 // user-interface thread's requests, and never left as zombies.
 #include "plat/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <spawn.h>
@@ -183,13 +184,52 @@ struct ChildSlot {
 };
 ChildSlot g_children[16];
 
-// state: 0 free, 1 being filled or emptied, 2 in use.
+// state: 0 free, 1 being filled or emptied, 2 in use. `fd` >= 0: the name
+// is removed only while it still holds the file open there (in a directory
+// others may write, the name could by now be someone else's file).
 struct FileSlot {
     std::atomic<int> state{0};
     int dirfd = -1;
+    int fd = -1;
     char leaf[96] = "";
 };
-FileSlot g_files[8];
+FileSlot g_files[16];
+
+// Async-signal-safe: fstat and fstatat only.
+bool StillNamesFile(const FileSlot& f) {
+    if (f.fd < 0) return true;
+    struct stat mine, there;
+    return fstat(f.fd, &mine) == 0 && fstatat(f.dirfd, f.leaf, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+void Remember(int dirfd, const char* leaf, int fd) {
+    if (std::strlen(leaf) >= sizeof g_files[0].leaf) return;
+    for (FileSlot& f : g_files) {
+        int none = 0;
+        if (f.state.compare_exchange_strong(none, 1)) {
+            f.dirfd = dirfd;
+            f.fd = fd;
+            std::strcpy(f.leaf, leaf);
+            f.state.store(2);
+            return;
+        }
+    }
+}
+
+void Forget(int dirfd, const char* leaf) {
+    for (FileSlot& f : g_files) {
+        if (f.state.load() != 2 || f.dirfd != dirfd || std::strcmp(f.leaf, leaf) != 0) continue;
+        int used = 2;
+        if (f.state.compare_exchange_strong(used, 1)) {
+            f.dirfd = -1;
+            f.fd = -1;
+            f.leaf[0] = '\0';
+            f.state.store(0);
+            return;
+        }
+    }
+}
 
 void OnTerminationSignal(int sig) {
     const int saved = errno;
@@ -204,7 +244,7 @@ void OnTerminationSignal(int sig) {
             kill(pid, SIGKILL);
     }
     for (FileSlot& f : g_files)
-        if (f.state.load() == 2) unlinkat(f.dirfd, f.leaf, 0);
+        if (f.state.load() == 2 && StillNamesFile(f)) unlinkat(f.dirfd, f.leaf, 0);
     errno = saved;
     signal(sig, SIG_DFL);
     raise(sig);
@@ -234,31 +274,10 @@ void ForgetChild(pid_t pid) {
     }
 }
 
-void RememberSocketFile(int dirfd, const char* leaf) {
-    if (std::strlen(leaf) >= sizeof g_files[0].leaf) return;
-    for (FileSlot& f : g_files) {
-        int none = 0;
-        if (f.state.compare_exchange_strong(none, 1)) {
-            f.dirfd = dirfd;
-            std::strcpy(f.leaf, leaf);
-            f.state.store(2);
-            return;
-        }
-    }
-}
-
-void ForgetSocketFile(int dirfd, const char* leaf) {
-    for (FileSlot& f : g_files) {
-        if (f.state.load() != 2 || f.dirfd != dirfd || std::strcmp(f.leaf, leaf) != 0) continue;
-        int used = 2;
-        if (f.state.compare_exchange_strong(used, 1)) {
-            f.dirfd = -1;
-            f.leaf[0] = '\0';
-            f.state.store(0);
-            return;
-        }
-    }
-}
+void RememberSocketFile(int dirfd, const char* leaf) { Remember(dirfd, leaf, -1); }
+void ForgetSocketFile(int dirfd, const char* leaf) { Forget(dirfd, leaf); }
+void RememberOwnFile(int dirfd, const char* leaf, int fd) { Remember(dirfd, leaf, fd); }
+void ForgetOwnFile(int dirfd, const char* leaf) { Forget(dirfd, leaf); }
 
 }  // namespace posix
 

@@ -48,8 +48,17 @@ const char* PlatformFor(const AppOptions& options) {
 // The offscreen plugin says for every window that it cannot raise or
 // activate it; that is expected there and only buries real messages.
 QtMessageHandler g_defaultHandler = nullptr;
+// The runtime directory is the layer's to check (RuntimeDir), and the
+// program says once when none can be had; the toolkit's own warnings about
+// it would only say the same again, or speak of a directory not used.
+bool AboutRuntimeDir(const QString& text) {
+    return text.startsWith(QLatin1String("QStandardPaths: ")) &&
+           (text.contains(QLatin1String("XDG_RUNTIME_DIR")) || text.contains(QLatin1String("runtime directory")));
+}
+
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (g_headless && text.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (AboutRuntimeDir(text)) return;
     if (g_defaultHandler) g_defaultHandler(type, context, text);
 }
 
@@ -83,12 +92,15 @@ bool InitApp(int& argc, char** argv, const AppOptions& options) {
     const bool hadPrevious = before != nullptr;
     if (platform) setenv("QT_QPA_PLATFORM", platform, 1);
     // Qt wants a runtime directory too; give it the layer's private one
-    // rather than let it warn and pick its own.
-    if (!Set("XDG_RUNTIME_DIR")) {
-        const std::string dir = RuntimeDir();
-        if (!dir.empty()) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
+    // (also in place of a $XDG_RUNTIME_DIR that is not private) rather than
+    // let it warn and pick its own. Programs we start find the same one.
+    const std::string runtimeDir = RuntimeDir();
+    const char* xdgRuntime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtimeDir.empty() && (xdgRuntime == nullptr || runtimeDir != xdgRuntime))
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
     MarkUiThread();
+    // Installed before the toolkit starts: it speaks of the runtime directory then.
+    if (g_defaultHandler == nullptr) g_defaultHandler = qInstallMessageHandler(&FilterMessages);
     g_app = new QApplication(argc, argv);
     // The toolkit has set the C library to the user's locale; numbers in the
     // log lines, the result files and the pipe's records keep their point
@@ -103,7 +115,6 @@ bool InitApp(int& argc, char** argv, const AppOptions& options) {
             unsetenv("QT_QPA_PLATFORM");
     }
     g_headless = QGuiApplication::platformName() == QLatin1String("offscreen");
-    g_defaultHandler = qInstallMessageHandler(&FilterMessages);
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterFaceSubstitutions();
     qt::InstallDispatcher();

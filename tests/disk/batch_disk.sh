@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Disk-only batch runs on a scratch ext4 drive chosen with --drive: the
-# lines in their formats, the long test's heading, a drive that fails, and
-# --drive paths that name no fixed drive. Skips (77) without root or loop
+# lines in their formats, the long test's heading, a drive that fails, a
+# signal during the test, and --drive paths that name no fixed drive. Skips (77) without root or loop
 # devices, except under CI (CI=true), where that fails.
 set -euo pipefail
 bin=$1
@@ -63,17 +63,52 @@ sys.exit(not (d["file_system"] == "ext4" and d["device"].startswith("loop") and 
     fail "$mode: the drive's device in the document"
 done
 
-# A drive that takes no file: its message, the error line, and the run goes on.
+# A drive that fails: its message and the error line end the disk test, and
+# the run is no finished one: exit status 1, "finished": false, the failure
+# named in the drive's entry, nothing in the history.
+expect_failed_drive() {  # what | lines after the heading | the box on stderr | the drive's "error"
+  [ "$status" = 1 ] || fail "$1: exit status $status"
+  [ "${L[4]}" = "Performing Short Disk Test." ] || fail "$1: heading"
+  [ "${L[*]:5}" = "$2" ] || fail "$1: lines after the heading"
+  grep -qx -- "$3" "$work/err" || fail "$1: message"
+  check_json "$1"
+  /usr/bin/python3 -c 'import json, sys
+doc = json.load(open(sys.argv[1]))
+d = doc["disk"][0]
+sys.exit(doc["finished"] or d["complete"] or d["cached"]["megabytes_per_second"] is not None or
+         d["error"] != sys.argv[2])' "$work/r.json" "$4" || fail "$1: the document calls it finished or names another error"
+  [ ! -e "$XDG_DATA_HOME/quobrix/results.db" ] || fail "$1: the failed run went into the history"
+  ls "$mnt" | grep -q '^tem' && fail "$1: a test file was left on the drive"
+  return 0
+}
+rm -rf "$XDG_DATA_HOME"
 run --drive "$ro" --json "$work/r.json"
-[ "$status" = 0 ] || fail "read-only drive: exit status $status"
-[ "${L[4]}" = "Performing Short Disk Test." ] && [ "${L[5]}" = "Error Measuring Disk I/O" ] && [ "${#L[@]}" -eq 6 ] ||
-  fail "read-only drive lines"
-grep -qx "Disk Exception!: Error writing file to disk $ro!" "$work/err" || fail "read-only drive message"
-check_json "read-only drive"
-/usr/bin/python3 -c 'import json, sys
-d = json.load(open(sys.argv[1]))["disk"][0]
-sys.exit(d["complete"] or d["cached"]["megabytes_per_second"] is not None)' "$work/r.json" ||
-  fail "read-only drive: the document calls it measured"
+expect_failed_drive "read-only drive" "Error Measuring Disk I/O" "Disk Exception!: Error writing file to disk $ro!" \
+  "Error writing file to disk $ro! (Read-only file system)"
+# A disk that fills during the first pass: 100 KiB free of the 400 KiB file.
+dd if=/dev/zero of="$mnt/fill" bs=1M count=64 2>/dev/null || true
+dd if=/dev/zero of="$mnt/fill2" bs=4k count=1024 2>/dev/null || true
+sync
+avail=$(df --output=avail -B1K "$mnt" | tail -n 1)
+[ "$avail" -lt 400 ] || fail "the drive did not fill ($avail KiB free)"
+run --drive "$mnt" --json "$work/r.json"
+expect_failed_drive "full drive" "Error Measuring Disk I/O" "File Exception!: Error writing data!" \
+  "Error writing data! (No space left on device)"
+rm -f "$mnt/fill" "$mnt/fill2"
+
+# A termination signal during the disk test ends the program as the signal
+# does, and the test file goes with it.
+for sig in TERM INT; do
+  "$bin" --batch --tests disk --long --drive "$mnt" >"$work/out" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 1000); do ls "$mnt" | grep -q '^tem' && break; sleep 0.01; done
+  ls "$mnt" | grep -q '^tem' || fail "SIG$sig: the test file never appeared"
+  kill -s "$sig" "$pid"
+  status=0; wait "$pid" || status=$?
+  [ "$status" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
+  left=$(ls "$mnt" | grep '^tem' || true)
+  [ -z "$left" ] || fail "SIG$sig left $left on the drive"
+done
 
 # Paths that lie on no fixed drive are usage errors; nothing is measured.
 for p in /proc "$ram" "$work/missing"; do

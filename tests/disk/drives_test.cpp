@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,33 @@ TEST(TempFiles, UniqueNamesFromThePrefixOnTheDriveItself) {
     EXPECT_TRUE(plat::CloseAndDeleteFile(fb));
     EXPECT_FALSE(fs::exists(a));
     EXPECT_FALSE(fs::exists(b));
+}
+
+// Someone who may write the drive's root plants every name of the usual
+// form but one: that one is found; with all of them taken the name draws
+// 64 random bits instead, and the test still gets its file.
+TEST(TempFiles, PlantedNamesCannotUseUpTheTemporaryNames) {
+    const fs::path dir = fs::path(TestDir()) / "planted";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (unsigned n = 1; n <= 0xFFFF; ++n) {
+        if (n == 0xBEEF) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "tem%04X.tmp", n);
+        std::ofstream((dir / name).string()).put('x');
+    }
+    std::string free, drawn;
+    plat::File* f = plat::CreateTempFile(dir.string(), "tempfile", &free);
+    plat::File* g = plat::CreateTempFile(dir.string(), "tempfile", &drawn);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(g, nullptr) << plat::ErrorText(plat::GetLastError());
+    EXPECT_EQ(fs::path(free).filename(), "temBEEF.tmp");
+    EXPECT_TRUE(std::regex_match(fs::path(drawn).filename().string(), std::regex("tem[0-9A-F]{16}\\.tmp"))) << drawn;
+    EXPECT_EQ(fs::file_size(drawn), 0u) << "a new file, not a planted one";
+    for (plat::File* file : {f, g}) EXPECT_TRUE(plat::CloseAndDeleteFile(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0xFFFF - 1)
+        << "the planted files stay, ours are gone";
+    fs::remove_all(dir);
 }
 
 TEST(TempFiles, AnUnwritableMountPointFallsBackToHomeOnTheSameFileSystem) {

@@ -44,6 +44,19 @@ done <<'TABLE'
 --batch --tests disk --drive /nonexistent/qbx-drive|2|quobrix: --drive /nonexistent/qbx-drive: No such file or directory|no
 TABLE
 
+# An empty value is a usage error, not "not given": nothing runs, nothing is
+# made (a --delete that names no run opens no history either).
+for args in "--batch --open" "--batch --out" "--batch --report" "--batch --print-pdf" "--history --delete"; do
+    # shellcheck disable=SC2086
+    "$bin" $args "" >/dev/null 2>"$err"; rc=$?
+    want="quobrix: ${args#* } needs a value, not an empty one"
+    [ "$rc" -eq 2 ] && [ "$(head -n 1 "$err")" = "$want" ] || { echo "quobrix $args '': exit $rc, '$(head -n 1 "$err")'"; fail=1; }
+done
+XDG_DATA_HOME=$work/fresh-data "$bin" --history --delete abc >/dev/null 2>"$err"; rc=$?
+[ "$rc" -eq 2 ] && [ "$(head -n 1 "$err")" = "quobrix: --delete abc: a run's id, @last, @-1 ..." ] ||
+    { echo "quobrix --history --delete abc: exit $rc, '$(head -n 1 "$err")'"; fail=1; }
+[ ! -e "$work/fresh-data" ] || { echo "a usage error left $(find "$work/fresh-data")"; fail=1; }
+
 "$bin" --help | grep -q -- "--tests all|cpu|disk|video" || { echo "--help"; fail=1; }
 version=$("$bin" --version) || { echo "--version failed"; fail=1; }
 # "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"

@@ -34,10 +34,22 @@ kill -TERM "$first"; wait "$first"; rc=$?
 unset XDG_RUNTIME_DIR XDG_CACHE_HOME
 HOME=/dev/null timeout 20 "$bin" --batch --tests cpu >"$work/nodir.out" 2>"$work/nodir.err"; rc=$?
 [ $rc -eq 1 ] || { echo "without a runtime directory: exit $rc"; cat "$work/nodir.err"; exit 1; }
-grep -qx "Operation Failed: No private runtime directory can be had: Not a directory" "$work/nodir.err" ||
-  { echo "unexpected message:"; cat "$work/nodir.err"; exit 1; }
+# Our own message says it, once; the toolkit's warnings about the runtime
+# directory do not come on top of it.
+[ "$(cat "$work/nodir.err")" = "Operation Failed: No private runtime directory can be had: Not a directory" ] ||
+  { echo "unexpected messages:"; cat "$work/nodir.err"; exit 1; }
 [ ! -s "$work/nodir.out" ] || { echo "a run started anyway"; exit 1; }
 # The window program shows the same box and waits for it, rather than end at once.
 HOME=/dev/null timeout 3 "$bin" >"$work/nodir-window.log" 2>&1; rc=$?
 [ $rc -eq 124 ] || { echo "window program without a runtime directory ended with $rc"; exit 1; }
 echo "no runtime directory: the box, exit 1"
+
+# A $XDG_RUNTIME_DIR that others may write is not used, by us or by the
+# toolkit (which would warn of it): the private fallback serves, silently.
+mkdir -m 777 "$work/open-run"
+printf 'Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)\r\n' >"$work/r.bmf"
+XDG_RUNTIME_DIR=$work/open-run XDG_CACHE_HOME=$work/cache "$bin" --batch --open "$work/r.bmf" >"$work/open.out" 2>"$work/open.err"
+rc=$?
+[ $rc -eq 0 ] && [ ! -s "$work/open.err" ] || { echo "with an open runtime directory: exit $rc"; cat "$work/open.err"; exit 1; }
+[ -z "$(ls -A "$work/open-run")" ] || { echo "the open runtime directory was used: $(ls -A "$work/open-run")"; exit 1; }
+echo "an open runtime directory: not used, nothing said"

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 #include "history/record.h"
 #include "history_fixture.h"
 #include "plat/data_dir.h"
@@ -119,6 +121,108 @@ TEST(RecordRun, DamagedDatabaseIsMovedAside) {
     EXPECT_EQ(second.rfind(db + ".corrupt-", 0), 0u);
     EXPECT_NE(second, aside[0].string());
     EXPECT_EQ(history::move_aside(db), "") << "nothing left to move";
+}
+
+// A history damaged in one page that SQLite can mend or read around: the
+// indexes rebuilt in place, or the readable runs carried into a new file,
+// and the warning says how many runs were kept. The fixture has runs 1
+// and 2 and has deleted run 3, so its id is never to be given again.
+TEST(RecordRun, ARepairableHistoryKeepsItsRuns) {
+    struct Case {
+        const char* what;
+        const char* btree;     // whose root page is overwritten
+        bool wholePage;        // every byte 0xFF; otherwise the page's free-space pointer
+        bool rebuiltInPlace;   // REINDEX mends it, nothing is set aside
+        const char* nextId;    // the id the new run gets
+    } cases[] = {
+        {"an index's free-space pointer", "run_tests_by_test", false, true, "4"},
+        {"an index page overwritten", "run_tests_by_test", true, false, "4"},
+        {"the primary key's index overwritten", "sqlite_autoindex_run_tests_1", true, false, "4"},
+        // The id counter is lost with its page: ids follow the last run kept.
+        {"the id counter's page overwritten", "sqlite_sequence", true, false, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = histtest::fresh_dir();
+        const std::string db = (dir / "results.db").string();
+        for (int run = 1; run <= 3; ++run) ASSERT_TRUE(history::record_run(db, document(), "h", run).recorded);
+        int64_t page = 0, pageSize = 0;
+        std::string testsBefore;
+        Rows identities;
+        {
+            Connection before(db);
+            ASSERT_TRUE(before.exec("DELETE FROM runs WHERE id = 3"));
+            ASSERT_TRUE(before.exec("UPDATE runs SET in_store = 1 WHERE id = 2"));
+            identities = before.rows("SELECT id, run_uuid, in_store FROM runs ORDER BY id");
+            testsBefore = before.rows("SELECT count(*) FROM run_tests WHERE run_id < 3")[0][0];
+            page = std::stoll(before.rows(std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + c.btree + "'")[0][0]);
+            pageSize = std::stoll(before.rows("PRAGMA page_size")[0][0]);
+        }
+        ASSERT_FALSE(fs::exists(db + "-wal")) << "the last connection's close wrote everything into the file";
+        {
+            std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp((page - 1) * pageSize + (c.wholePage ? 0 : 1));
+            const std::string bytes = c.wholePage ? std::string(static_cast<size_t>(pageSize), '\xff') : "\xff\xf0";
+            f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        const history::RecordOutcome out = history::record_run(db, document(), "h", 9);
+        EXPECT_TRUE(out.recorded) << out.warning;
+        std::vector<fs::path> aside;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("results.db.corrupt-", 0) == 0) aside.push_back(e.path());
+        const std::string damaged = "history: " + db + " was damaged (database disk image is malformed); ";
+        if (c.rebuiltInPlace) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(out.warning, damaged + "its indexes were rebuilt and 2 runs were kept");
+        } else {
+            ASSERT_EQ(aside.size(), 1u) << out.warning;
+            EXPECT_EQ(out.warning, damaged + "2 runs were recovered into a new history, and the damaged file is kept as " +
+                                       aside[0].string());
+            EXPECT_FALSE(fs::exists(db + ".recovered"));
+        }
+        Connection after(db);
+        EXPECT_EQ(after.rows("SELECT id, finished_at, host FROM runs"),
+                  (Rows{{"1", "1", "h"}, {"2", "2", "h"}, {c.nextId, "9", "h"}}));
+        EXPECT_EQ(after.rows("SELECT id, run_uuid, in_store FROM runs WHERE id < 3 ORDER BY id"), identities)
+            << "each kept run's identifier, and whether the shared store has it";
+        EXPECT_EQ(after.rows("SELECT count(*) FROM run_tests WHERE run_id < 3"), (Rows{{testsBefore}}))
+            << "each kept run's figures, read again from its document";
+        EXPECT_EQ(after.rows("PRAGMA integrity_check"), (Rows{{"ok"}}));
+    }
+}
+
+// A file system that fills while runs are recorded: the warning says the
+// disk is full (SQLite's own word for some of these is "disk I/O error"),
+// and the runs recorded before stay.
+TEST(RecordRun, AFullDiskIsSaidSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path dir = histtest::fresh_dir() / "small";
+    fs::create_directories(dir);
+    if (std::system(("mount -t tmpfs -o size=256k tmpfs '" + dir.string() + "'").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string db = (dir / "results.db").string();
+    history::RecordOutcome out;
+    int recorded = 0;
+    for (int run = 1; run <= 200; ++run) {
+        out = history::record_run(db, document(), "h", run, 300);
+        if (!out.recorded) break;
+        ++recorded;
+    }
+    EXPECT_GT(recorded, 0);
+    const std::string full = "history: " + db + " cannot be used (the disk is full); this run is not in the history";
+    EXPECT_EQ(out.warning, full);
+    EXPECT_EQ(Connection(db).rows("SELECT count(*) FROM runs"), (Rows{{std::to_string(recorded)}}));
+    // Filled by another file while no program had the history open: the
+    // index file that opening makes cannot grow.
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(db + suffix);
+    {
+        std::ofstream filler((dir / "filler").string(), std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    EXPECT_EQ(history::record_run(db, document(), "h", 999, 300).warning, full);
+    std::system(("umount '" + dir.string() + "'").c_str());
 }
 
 // Two programs finishing at the same moment: every run of both lands, each

@@ -171,20 +171,37 @@ TEST(ResultsStore, MigratesAVersionOneDatabase) {
               (Rows{{"1"}, {"5"}, {"6"}}));
 }
 
-// A file of a newer schema, or one that is no database, is not touched.
+// A file of a schema version this program cannot bring up (newer, or
+// below 0), or one that is no database, is refused with the reason and not
+// touched.
 TEST(ResultsStore, RefusesNewerSchemasAndForeignFiles) {
     const std::filesystem::path dir = histtest::fresh_dir();
-    const std::string newer = (dir / "newer.db").string();
     const std::string next = std::to_string(history::kSchemaVersion + 1);
-    {
-        Connection c(newer);
-        ASSERT_TRUE(c.exec("CREATE TABLE runs (id INTEGER PRIMARY KEY); PRAGMA user_version = " + next + ";"));
-    }
+    const std::string newer_text =
+        "schema version " + next + " is newer than this program's " + std::to_string(history::kSchemaVersion);
+    struct Case {
+        const char* version;
+        StoreStatus status;
+        const char* text;
+    } const versions[] = {
+        {next.c_str(), StoreStatus::Newer, newer_text.c_str()},
+        {"-1", StoreStatus::Failed, "schema version -1 is not one this program knows"},
+        {"-2147483648", StoreStatus::Failed, "schema version -2147483648 is not one this program knows"},
+    };
     StoreError e;
-    EXPECT_EQ(ResultsStore::open(newer, 100, true, &e), nullptr);
-    EXPECT_EQ(e.status, StoreStatus::Newer);
-    EXPECT_EQ(e.text, "schema version " + next + " is newer than this program's " + std::to_string(history::kSchemaVersion));
-    EXPECT_EQ(Connection(newer).rows("PRAGMA user_version"), (Rows{{next}}));
+    for (const Case& v : versions) {
+        const std::string path = (dir / (std::string("v") + v.version + ".db")).string();
+        {
+            Connection c(path);
+            ASSERT_TRUE(c.exec(std::string("CREATE TABLE runs (id INTEGER PRIMARY KEY); PRAGMA user_version = ") +
+                               v.version + ";"));
+        }
+        e = StoreError{};
+        EXPECT_EQ(ResultsStore::open(path, 100, true, &e), nullptr) << v.version;
+        EXPECT_EQ(e.status, v.status) << v.version;
+        EXPECT_EQ(e.text, v.text);
+        EXPECT_EQ(Connection(path).rows("PRAGMA user_version"), (Rows{{v.version}}));
+    }
 
     const std::filesystem::path garbage = dir / "garbage.db";
     {

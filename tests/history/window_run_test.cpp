@@ -2,7 +2,12 @@
 // history that cannot be written is said in a box, after the run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 #include "app_fixture.h"
+#include "common/result_record.h"
 #include "common/run_state.h"
 #include "core/driver.h"
 #include "disk/disktest.h"
@@ -48,6 +53,32 @@ TEST_F(WindowRuns, AFinishedRunIsRecordedAndAnUnfinishedOneIsNot) {
     plat::SetScreenSizeOverride({0, 0});
     qbxtest::TakeMessageBoxes();
     EXPECT_EQ(histtest::Connection(db).rows("SELECT count(*) FROM runs"), (Rows{{"1"}}));
+}
+
+// A disk test that ends on "Error Measuring Disk I/O" reaches the run's end
+// (the known results open) but is no finished run: the history leaves it out.
+TEST_F(WindowRuns, ARunWhoseDiskTestFailedIsNotRecorded) {
+    const int savedDrives = globaldrives;
+    char savedRoot[kDriveRootSize];
+    std::memcpy(savedRoot, globaldrivechar[0], sizeof savedRoot);
+    const uint64_t savedDev = globaldrivedev[0];
+    globaldrives = 1;
+    std::snprintf(globaldrivechar[0], kDriveRootSize, "%s", (histtest::fresh_dir() / "gone").c_str());
+    globaldrivedev[0] = 0;
+    DRIVECHOSEN[0] = 1;
+    docfix::Choose(IDM_RUNDISK);
+    docfix::Choose(IDM_NEW);
+    globaldrives = savedDrives;
+    std::memcpy(globaldrivechar[0], savedRoot, sizeof savedRoot);
+    globaldrivedev[0] = savedDev;
+    DRIVECHOSEN[0] = 0;
+    qbxtest::TakeMessageBoxes();
+    const std::vector<std::string> lines = docfix::LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Error Measuring Disk I/O");
+    EXPECT_FALSE(run_finished);
+    EXPECT_FALSE(result_record.finished);
+    EXPECT_FALSE(std::filesystem::exists(db)) << "no history was even started";
 }
 
 TEST_F(WindowRuns, ALockedHistoryIsSaidInABox) {

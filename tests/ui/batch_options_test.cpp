@@ -60,6 +60,34 @@ TEST(BatchOptions, UsageErrors) {
     for (const auto& args : bad) EXPECT_FALSE(parse(args).error.empty()) << args.back();
 }
 
+// An empty value is no value, for every option of the table that takes
+// one (also those added later): each is refused before anything runs.
+TEST(BatchOptions, AnEmptyValueIsAUsageErrorForEveryOptionThatTakesOne) {
+    for (size_t k = 0; k < kBatchOptionCount; ++k) {
+        const BatchOption& opt = kBatchOptionTable[k];
+        if (opt.valueName == nullptr) continue;
+        const std::string want = std::string(opt.name) + " needs a value, not an empty one";
+        // A list option refuses an empty value wherever it stands in the list.
+        const std::vector<std::vector<std::string>> lines =
+            opt.list ? std::vector<std::vector<std::string>>{{"--batch", opt.name, "", "b"}, {"--batch", opt.name, "a", ""}}
+                     : std::vector<std::vector<std::string>>{{"--batch", opt.name, ""}, {"--history", opt.name, ""}};
+        for (const auto& args : lines) EXPECT_EQ(parse(args).error, want) << args[0] << " " << opt.name;
+    }
+}
+
+// --delete names a run as the history does; anything else is refused
+// before a database is opened or made.
+TEST(BatchOptions, DeleteTakesOnlyARunReference) {
+    for (const char* ref : {"17", "@last", "@-1", "@-12"}) {
+        BatchOptions o = parse({"--history", "--delete", ref});
+        EXPECT_EQ(o.error, "") << ref;
+        EXPECT_EQ(o.deleteRun, ref);
+    }
+    for (const char* ref : {"abc", "@-", "@first", "-1", "1.5", "@-x", " 3"})
+        EXPECT_EQ(parse({"--history", "--delete", ref}).error, std::string("--delete ") + ref + ": a run's id, @last, @-1 ...")
+            << ref;
+}
+
 // The options that cannot mean one thing, with the text the user reads.
 TEST(BatchOptions, ContradictionsAndSetsNoRunHas) {
     struct Case {
@@ -111,7 +139,7 @@ TEST(BatchOptions, CompareAndRepeat) {
         {{"--batch", "--repeat", "99999999999"}, "--repeat 99999999999: a number of runs from 1 to 100"},
         {{"--batch", "--repeat", "3x"}, "--repeat 3x: a number of runs from 1 to 100"},
         {{"--batch", "--repeat", "+3"}, "--repeat +3: a number of runs from 1 to 100"},
-        {{"--batch", "--repeat", ""}, "--repeat : a number of runs from 1 to 100"},
+        {{"--batch", "--repeat", ""}, "--repeat needs a value, not an empty one"},
         {{"--batch", "--repeat", "2", "--repeat", "2"}, "--repeat given twice"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[1];

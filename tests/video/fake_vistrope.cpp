@@ -9,6 +9,9 @@
 //   never       ends without connecting
 //   crash       dies by a signal without connecting
 //   foreign     first a client of another user tries, then the good run
+//   stranger    first another process of the same user (not the one
+//               started) runs the good mode, then this one does; rectcount2
+//               carries that process's exit status
 //   busy        a second client tries while this one is connected, then good
 //   serve_crash serves the pipe and dies, leaving a stale socket file
 //   stop        reads the command word and stops itself (SIGSTOP)
@@ -23,8 +26,10 @@
 #include <cstring>
 #include <string>
 
+#include "plat/environment.h"
 #include "plat/error.h"
 #include "plat/pipe.h"
+#include "plat/process.h"
 #include "plat/testing.h"
 #include "plat/thread.h"
 
@@ -70,6 +75,14 @@ int main() {
 
     int32_t check = 0;
     if (mode == "foreign") check = plat::ConnectAsOtherUserForTests(kPipe, 65534, 5000);
+    if (mode == "stranger") {
+        plat::SetEnv("QBX_FAKE_MODE", "good");
+        plat::Process* other = plat::SpawnProcess("/proc/self/exe", {});
+        if (other == nullptr) return 3;
+        plat::WaitForProcess(other, 20000);
+        check = plat::ProcessExitCode(other);
+        plat::CloseProcess(other);
+    }
 
     plat::Pipe* p = open_pipe();
     if (!p) return 3;

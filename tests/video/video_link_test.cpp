@@ -188,6 +188,14 @@ TEST_F(VideoLink, ClientOfAnotherUserIsRefusedAndOursServed) {
     expect_full_record(1);
 }
 
+// Another program of the same user that connects first gets no command word
+// and its record is not taken (it ends on the read of the word, status 4);
+// the child that was started is served.
+TEST_F(VideoLink, OnlyTheChildStartedIsServed) {
+    EXPECT_TRUE(run("stranger").empty());
+    expect_full_record(4);
+}
+
 TEST_F(VideoLink, AnotherServerOfThePipeMakesTheRunFailAtOnce) {
     plat::Pipe* other = plat::CreatePipeServer(kPipe);
     ASSERT_NE(other, nullptr);

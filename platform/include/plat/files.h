@@ -14,11 +14,14 @@ enum : uint32_t {
 };
 
 // Creates an empty, unique file named after the first three characters of
-// `prefix`, four hex digits and ".tmp", in `root` or, when the user cannot
+// `prefix`, four hex digits and ".tmp" (sixteen random hex digits when all
+// 65535 such names are taken), in `root` or, when the user cannot
 // write there, in the first writable directory of the same file system among
 // $HOME, $TMPDIR, /tmp and /var/tmp, and keeps it open for reading and
 // writing, locked against other openers, through the cache. Its full path
 // goes to `*path` (for messages: the file is never opened by it again).
+// Until CloseAndDeleteFile, a termination signal that InstallTerminationCleanup
+// (plat/process.h) handles removes it.
 // nullptr (last error set from the attempt in `root`) when no place takes it.
 File* CreateTempFile(const std::string& root, const std::string& prefix, std::string* path);
 // Switches caching of an open file: kFileNoBuffering turns it off (it fails

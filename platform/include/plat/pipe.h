@@ -26,8 +26,9 @@ std::string PipePath(const std::string& name);
 Pipe* CreatePipeServer(const std::string& name);
 
 // Waits for a client, or takes the one that connected before the call.
-// Clients of another user are refused (their connection is closed) and the
-// wait goes on, the name served all the while. False on time-out (ETIMEDOUT), and when `watch` (may be
+// Clients of another user, and with `watch` every process but that one,
+// are refused (their connection is closed) and the wait goes on, the name
+// served all the while. False on time-out (ETIMEDOUT), and when `watch` (may be
 // nullptr) ends before a client came (kErrBrokenPipe). On the user-interface
 // thread the wait serves queued requests.
 bool ConnectPipe(Pipe* server, Process* watch, uint32_t timeoutMs);

@@ -27,7 +27,8 @@ int ProcessId(Process* p);
 
 namespace plat {
 // SIGINT, SIGTERM and SIGHUP end the children still running and remove the
-// socket files this program serves before they end the program as usual.
+// socket files this program serves and the files of CreateTempFile still
+// open (plat/files.h) before they end the program as usual.
 void InstallTerminationCleanup();
 // Asks the kernel to end this program when its parent ends (SIGKILL); a
 // parent that has already gone ends it at once.
