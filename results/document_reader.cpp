@@ -348,7 +348,7 @@ std::optional<json> result_document_from_bytes(std::string_view bytes, std::stri
 
 std::optional<json> read_result_document(const std::string& source, std::string* error) {
     // A run of the history (a file of such a name is given as ./17).
-    if (history::is_run_reference(source)) {
+    if (history::is_run_reference(source) || history::is_store_reference(source)) {
         const std::optional<std::string> stored = history_document(source, error);
         return stored ? result_document_from_bytes(*stored, error) : std::nullopt;
     }

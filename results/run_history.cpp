@@ -8,6 +8,7 @@
 #include "history/listing.h"
 #include "history/record.h"
 #include "history/results_store.h"
+#include "history/shared_store.h"
 #include "plat/data_dir.h"
 #include "plat/environment.h"
 #include "plat/error.h"
@@ -47,22 +48,59 @@ std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& r
     return warnings;
 }
 
-std::optional<std::string> history_document(const std::string& reference, std::string* error) {
+namespace {
+
+// Where a reference's run lies: the local history for "17", "@last",
+// "@-1"; the shared store for "HOST:17", "HOST:@last". `*host` and
+// `*reference` get the parts; nullptr with `*error` set when it cannot be
+// had (or, for `*error` left empty, when the history holds no runs).
+std::unique_ptr<history::RunStore> store_of(const std::string& source, std::string* host, std::string* reference,
+                                            std::string* error) {
+    history::StoreError e;
+    if (history::is_store_reference(source)) {
+        const size_t colon = source.rfind(':');
+        *host = source.substr(0, colon);
+        *reference = source.substr(colon + 1);
+        const std::string address = configured_store_address();
+        if (address.empty()) {
+            *error = "a run of the shared store (HOST:" + *reference + ") needs --store or QUOBRIX_STORE";
+            return nullptr;
+        }
+        std::unique_ptr<history::SharedStore> store = history::SharedStore::open(address, &e);
+        if (!store) *error = "store: " + address + ": " + e.text;
+        return store;
+    }
+    host->clear();
+    *reference = source;
     const std::string path = history_database_path();
     if (path.empty()) {
         *error = "no private data directory: " + plat::ErrorText(plat::GetLastError());
-        return std::nullopt;
+        return nullptr;
     }
+    if (plat::ExamineSaveTarget(path) == plat::SaveTarget::Absent) return nullptr;
+    std::unique_ptr<history::ResultsStore> store = history::ResultsStore::open(path, history::kBusyTimeoutMs, false, &e);
+    if (!store) *error = path + ": " + e.text;
+    return store;
+}
+
+std::string where(const std::string& source) {
+    return history::is_store_reference(source) ? "the shared store" : "the history (" + history_database_path() + ")";
+}
+
+}  // namespace
+
+std::optional<std::string> history_document(const std::string& source, std::string* error) {
+    std::string host, reference;
+    error->clear();
+    std::unique_ptr<history::RunStore> store = store_of(source, &host, &reference, error);
+    if (!store && !error->empty()) return std::nullopt;
     history::StoreError e;
-    std::unique_ptr<history::ResultsStore> store;
-    if (plat::ExamineSaveTarget(path) != plat::SaveTarget::Absent)
-        store = history::ResultsStore::open(path, history::kBusyTimeoutMs, false, &e);
-    std::optional<int64_t> id = store ? store->resolve(reference, &e) : std::nullopt;
-    std::optional<std::string> document = id ? store->document(*id, &e) : std::nullopt;
+    std::optional<int64_t> id = store ? store->find_run(host, reference, &e) : std::nullopt;
+    std::optional<std::string> document = id ? store->run_document(*id, &e) : std::nullopt;
     if (e.status != history::StoreStatus::Ok)
-        *error = path + ": " + e.text;
+        *error = where(source) + ": " + e.text;
     else if (!document)
-        *error = "no such run in the history (" + path + ")";
+        *error = "no such run in " + where(source);
     return document;
 }
 
@@ -70,14 +108,14 @@ namespace {
 
 // The run a reference names, as the list shows it.
 std::optional<history::StoredRun> referenced_run(const std::string& source) {
-    if (!history::is_run_reference(source)) return std::nullopt;
-    const std::string path = history_database_path();
+    if (!history::is_run_reference(source) && !history::is_store_reference(source)) return std::nullopt;
+    std::string host, reference, error;
+    std::unique_ptr<history::RunStore> store = store_of(source, &host, &reference, &error);
     history::StoreError e;
-    std::unique_ptr<history::ResultsStore> store;
-    if (!path.empty() && plat::ExamineSaveTarget(path) != plat::SaveTarget::Absent)
-        store = history::ResultsStore::open(path, history::kBusyTimeoutMs, false, &e);
-    const std::optional<int64_t> id = store ? store->resolve(source, &e) : std::nullopt;
-    const auto runs = id ? store->runs(&e) : std::nullopt;
+    const std::optional<int64_t> id = store ? store->find_run(host, reference, &e) : std::nullopt;
+    history::RunQuery q;
+    q.host = host;
+    const auto runs = id ? store->list_runs(q, &e) : std::nullopt;
     for (const history::StoredRun& r : runs ? *runs : std::vector<history::StoredRun>())
         if (r.id == *id) return r;
     return std::nullopt;

@@ -244,12 +244,6 @@ int quobrix_main(int argc, char** argv) {
         std::fprintf(stderr, "quobrix: --report %s: %s\n", o.reportFile.c_str(), why);
         return 2;
     }
-    // Files read and a table printed: no display, no window.
-    if (!o.compareFiles.empty()) {
-        const int status = compare_command(o.compareFiles);
-        return status == 0 && !o.reportFile.empty() ? report_compared_files(argc, argv, o) : status;
-    }
-
     if (!o.storeAddress.empty()) {
         const std::string why = store_address_refusal(o.storeAddress);
         if (!why.empty()) {
@@ -258,6 +252,12 @@ int quobrix_main(int argc, char** argv) {
         }
         set_store_address_for_run(o.storeAddress);
     }
+    // Files read and a table printed: no display, no window.
+    if (!o.compareFiles.empty()) {
+        const int status = compare_command(o.compareFiles);
+        return status == 0 && !o.reportFile.empty() ? report_compared_files(argc, argv, o) : status;
+    }
+
     if (o.storeSync) return store_sync_command();
     if (o.history) return o.storeAddress.empty() ? history_command(o) : store_history_command(o);
     if (o.check && !o.checkReference.empty())

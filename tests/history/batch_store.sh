@@ -157,4 +157,11 @@ store_warning | grep -q 'does not match host name' || fail "a certificate for an
 # The store's runs of every machine, newest first.
 "$bin" --history --store "$store" >"$work/out" 2>"$work/err" || fail "--history --store"
 [ "$(tail -n +2 "$work/out" | wc -l)" = 426 ] || fail "--history --store lists $(tail -n +2 "$work/out" | wc -l)"
+# Runs of the store named by host in --compare; without a store, a refusal.
+host=$(sql "SELECT host FROM runs ORDER BY id DESC LIMIT 1")
+last=$(sql "SELECT id FROM runs ORDER BY id DESC LIMIT 1")
+status=0; "$bin" --compare "$host:@-1" "$host:@last" --store "$store" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 0 ] && grep -qF "$host:@last: run $last of " "$work/out" || fail "--compare of the store's runs: $status"
+status=0; "$bin" --compare "$host:@-1" "$host:@last" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 2 ] && grep -q 'needs --store or QUOBRIX_STORE' "$work/err" || fail "--compare HOST:REF without a store"
 echo "shared store: every case as expected"
