@@ -22,4 +22,4 @@ grep -q '^Total Video Score:  [0-9]*$' "$work/out" || fail "no video total"
 /usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" "$work/err" ||
   fail "JSON document"
 # The HTML report of the same run holds its tests and scores.
-/usr/bin/python3 "$here/../report/check_report.py" "$work/r.html" - 0 0 "this run" "$work/r.json" || fail "HTML report"
+/usr/bin/python3 "$here/../results/check_report.py" "$work/r.html" - 0 0 "this run" "$work/r.json" || fail "HTML report"
