@@ -33,6 +33,8 @@ struct cpu_test {
     Shown shown;
     long double scale;       // for Shown::Whole
     const char* line;        // printf format: test number, rate, score
+    const char* name;        // the test's name in result documents and --compare
+    const char* unit;        // what its rate counts, per second
 };
 
 // The columns entry, caption, reference and reference_mt were once the four
