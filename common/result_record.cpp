@@ -1,35 +1,15 @@
 #include "common/result_record.h"
 
-#include <cmath>
-
 #include "common/run_warnings.h"
+#include "common/statistics.h"
 
 ResultRecord result_record;
 
 namespace {
 
-struct CpuTestName {
-    const char* name;
-    const char* unit;
-};
-const CpuTestName kCpuTests[11] = {
-    {"numeric sort", "arrays sorted"},
-    {"string sort", "arrays sorted"},
-    {"bitfield operations", "bit operations"},
-    {"Linpack", "thousand floating-point operations"},
-    {"Fourier integration", "integrations"},
-    {"Fourier transforms", "transformations"},
-    {"assignment", "assignment problems solved"},
-    {"modular speed", "iterations"},
-    {"Huffman compression", "bytes compressed and decompressed"},
-    {"neural network", "training passes"},
-    {"matrix eigenvalues", "matrix operations"},
-};
 const char* const kVideoTests[6] = {"figure drawing", "font scrolling", "line/arc drawing",
                                     "bitmap drawing", "window invocation", "3-D rendering"};
 const char* const kDiskPasses[4] = {"sequential write", "sequential read", "random write", "random read"};
-// Student's t for 4 degrees of freedom at 97.5 %, as the harness uses it.
-const double kStudentT4 = 2.776;
 
 bool g_logging = false;
 
@@ -37,8 +17,6 @@ DiskDriveRecord* current_drive() { return result_record.drives.empty() ? nullptr
 
 }  // namespace
 
-const char* cpu_test_name(int index) { return index >= 0 && index < 11 ? kCpuTests[index].name : ""; }
-const char* cpu_test_unit(int index) { return index >= 0 && index < 11 ? kCpuTests[index].unit : ""; }
 const char* video_test_name(int index) { return index >= 0 && index < 6 ? kVideoTests[index] : ""; }
 
 void record_run_start(uint32_t sections, int multi, int longTest) {
@@ -81,19 +59,19 @@ void record_log_line(const char* text) {
 
 void record_log_cleared() { g_logging = false; }
 
-void record_cpu_test(int i, double mean, double reference, double stderr_mean, uint32_t numtries, int result) {
+void record_cpu_test(int i, const char* name, const char* unit, double mean, double reference, double stderr_mean, uint32_t numtries, int result) {
     if (i < 0 || i > 10) return;
     CpuTestRecord t;
     t.index = i;
-    t.name = kCpuTests[i].name;
-    t.unit = kCpuTests[i].unit;
+    t.name = name;
+    t.unit = unit;
     t.rate = mean;
     t.score = mean / reference * 100;
     t.tries = numtries == 0 ? 1 : numtries;
     // The harness keeps five rates in the long test and gives the standard
     // error of their mean; one try has no spread.
-    t.stdev = t.tries > 1 ? stderr_mean * std::sqrt(5.0) : 0.0;
-    t.half_width_percent = t.tries > 1 && mean != 0.0 ? kStudentT4 * stderr_mean / mean * 100 : 0.0;
+    t.stdev = t.tries > 1 ? sample_deviation_from_standard_error(stderr_mean, 5) : 0.0;
+    t.half_width_percent = t.tries > 1 && mean != 0.0 ? half_interval_95_of_five(stderr_mean) / mean * 100 : 0.0;
     t.reached_bound = result == 0;
     result_record.cpu.push_back(t);
 }

@@ -94,10 +94,8 @@ struct ResultRecord {
 
 extern ResultRecord result_record;
 
-// The names the record gives the CPU tests (index 0 to 10), their units and
-// the video tests (0 to 5); "" outside the range.
-const char* cpu_test_name(int index);
-const char* cpu_test_unit(int index);
+// The name the record gives the video test `index` (0 to 5); "" outside
+// the range. The CPU tests' names and units are columns of their table.
 const char* video_test_name(int index);
 
 // The calls below fill result_record at the points where the run writes
@@ -112,10 +110,11 @@ void record_run_end();
 // until the log is cleared again.
 void record_log_line(const char* text);
 void record_log_cleared();
-// One CPU test from the harness's figures: `mean`, the standard error of
-// the mean `stderr_mean`, `numtries` (0 in the short test) and the
-// harness's result (-1: the long test gave up before its bound).
-void record_cpu_test(int i, double mean, double reference, double stderr_mean, uint32_t numtries, int result);
+// One CPU test, named as its table row names it, from the harness's
+// figures: `mean`, the standard error of the mean `stderr_mean`, `numtries`
+// (0 in the short test) and the harness's result (-1: the long test gave up
+// before its bound).
+void record_cpu_test(int i, const char* name, const char* unit, double mean, double reference, double stderr_mean, uint32_t numtries, int result);
 void record_cpu_marks(long double overall, long double integer, long double fpu);
 void record_disk_drive(const char* drive, int loops);
 void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks);

@@ -1,6 +1,5 @@
 // Mean, standard error and 95 % confidence half-interval of the kept rates.
-#include <cmath>
-
+#include "common/statistics.h"
 #include "core/harness.h"
 
 void calc_confidence(const double* scores, double* c_half_interval, double* smean, double* sdev, int iscore) {
@@ -10,14 +9,11 @@ void calc_confidence(const double* scores, double* c_half_interval, double* smea
         *c_half_interval = 0.0;
         return;
     }
-    double mean = (scores[0] + scores[1] + scores[2] + scores[3] + scores[4]) * 0.2;
-    double q = 0.0;
-    for (int i = 0; i < 5; ++i) q += (scores[i] - mean) * (scores[i] - mean);
-    double se = std::sqrt(q * 0.25) / std::sqrt(5.0);
+    const double mean = mean_of_five(scores);
+    const double se = standard_error_of_mean(sample_standard_deviation(scores, 5, mean), 5);
     *smean = mean;
-    *sdev = se;
-    // Student's t for 4 degrees of freedom at 97.5 %.
-    *c_half_interval = 2.776 * se;
+    *sdev = se;  // the standard error of the mean, not the rates' deviation
+    *c_half_interval = half_interval_95_of_five(se);
 }
 
 int seek_confidence(double* scores, double newscore, double* c_half_interval, double* smean, double* sdev,

@@ -13,6 +13,7 @@
 #include "core/reference.h"
 #include "disk/disktest.h"
 #include "plat/msgbox.h"
+#include "resources/quobrix/menu.h"
 #include "videolink/times.h"
 #include "videolink/vidtest.h"
 
@@ -68,7 +69,8 @@ bool video_test(plat::Window* hWnd, bool full) {
 const char* const kStars61 = "*************************************************************";
 
 void finish() {
-    plat::SendMessage(hGlobalWnd, plat::Msg::Command, 111, 0);
+    // The known results table opens as the menu's Result Comparisons would open it.
+    plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_COMPARISONS, 0);
     release_heap_memory();
     run_finished = record_run_finished();
 }
@@ -89,7 +91,7 @@ void cpu_section(plat::Window* hWnd) {
         uint32_t bnumrun = 0;
         int result = bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
         double reference = valueyesno == 0 ? cpu_tests[i].reference : cpu_tests[i].reference_mt;
-        record_cpu_test(i, static_cast<float>(bmean), reference, bstdev, bnumrun, result);
+        record_cpu_test(i, cpu_tests[i].name, cpu_tests[i].unit, static_cast<float>(bmean), reference, bstdev, bnumrun, result);
         DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
     }
     close_progress_window();

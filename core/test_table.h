@@ -33,11 +33,12 @@ struct cpu_test {
     Shown shown;
     long double scale;       // for Shown::Whole
     const char* line;        // printf format: test number, rate, score
+    const char* name;        // the test's name in result documents and --compare
+    const char* unit;        // what its rate counts, per second
 };
 
-// The columns entry, caption, reference and reference_mt were once the four
-// parallel arrays funcpointer, ftestnames, bindex and bindex1; the table is
-// their only home, so each value is read one way: cpu_tests[fid].entry.
+// The table is the only home of every column, so each value is read one way
+// (cpu_tests[fid].entry) and no second copy can fall out of step.
 // Tests may swap an entry for a scripted one, so the table is not const.
 extern cpu_test cpu_tests[kNumTests];
 // The caption once the last test is done.

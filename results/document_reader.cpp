@@ -149,7 +149,7 @@ struct LinesReader {
             if (t.line == nullptr || !match(t.line, line) || numbers[0] != i) continue;
             const std::optional<double> shown = numbers[1], score = numbers[2];
             std::optional<double> rate = shown;
-            json test = {{"index", i}, {"name", cpu_test_name(i)}, {"unit", cpu_test_unit(i)}};
+            json test = {{"index", i}, {"name", t.name}, {"unit", t.unit}};
             switch (t.shown) {
                 case Shown::SortAverage:
                     test["name"] = kSortsMeanName;

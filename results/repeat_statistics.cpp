@@ -1,10 +1,10 @@
 #include "results/repeat_statistics.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "common/run_warnings.h"
+#include "common/statistics.h"
 #include "plat/file_replace.h"
 #include "results/compare.h"
 #include "results/json_document.h"
@@ -31,23 +31,19 @@ std::vector<RepeatStatistic> repeat_statistics(const std::vector<json>& runs) {
         s.test = row.test;
         const bool rated = std::any_of(row.figures.begin(), row.figures.end(), [](const CompareFigures& f) { return f.rate; });
         s.figure = rated ? "rate" : "score";
-        double sum = 0;
+        std::vector<double> given;  // the figures of the runs that gave one, in run order
         for (const CompareFigures& f : row.figures) {
             const std::optional<double> v = rated ? f.rate : f.score;
             s.values.push_back(v);
-            if (v) sum += *v, ++s.runs;
+            if (v) given.push_back(*v);
         }
+        s.runs = given.size();
         if (s.runs == 0) continue;
-        const double mean = sum / static_cast<double>(s.runs);
+        const double mean = mean_of(given.data(), s.runs);
         s.mean = mean;
         if (s.runs >= 2) {
-            // Around the mean, not from the sum of squares: rates of 1e9 with a
-            // spread of a few units keep their digits.
-            double squares = 0;
-            for (const std::optional<double>& v : s.values)
-                if (v) squares += (*v - mean) * (*v - mean);
-            s.stdev = std::sqrt(squares / static_cast<double>(s.runs - 1));
-            if (mean != 0) s.cv_percent = *s.stdev / std::fabs(mean) * 100;
+            s.stdev = sample_standard_deviation(given.data(), s.runs, mean);
+            if (mean != 0) s.cv_percent = coefficient_of_variation_percent(*s.stdev, mean);
         }
         stats.push_back(s);
     }

@@ -54,8 +54,8 @@ void pipe_box(const char* text) {
     failure_box(text, "Pipe Exception", plat::Icon::Stop);
 }
 
-// The resource names the program of the old platform; programs here carry
-// no ".exe", and only the copy beside quobrix is trusted.
+// The resource names the program with ".exe", which programs here do not
+// carry; only the copy beside quobrix is trusted.
 void compose_program_path(const char* resourceName) {
     if (program_override[0] != '\0') {
         std::memcpy(program_path, program_override, sizeof program_path);

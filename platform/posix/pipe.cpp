@@ -3,7 +3,7 @@
 // server is told "busy", a socket file without a lock holder is stale. The
 // server listens only while it has no client, with room for one waiting
 // connection, so a second client is refused and, since the lock is held,
-// told "busy" as on the old platform. Strangers (clients of another user)
+// told "busy", the error the video link tests for. Strangers (clients of another user)
 // are turned away without the listening socket ever going away. Every name
 // is reached through the checked runtime directory's descriptor, so the
 // directory may lie at any depth.

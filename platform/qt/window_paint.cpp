@@ -1,6 +1,6 @@
 // The invalid region and Msg::Paint, the backing image's size, scrolling
 // its pixels, and showing it. Paint is delivered from the event loop (at low
-// priority, like the old platform's paint message) or at once by UpdateWindow
+// priority, after the events already queued) or at once by UpdateWindow
 // on the user-interface thread, which works while the event loop stands still.
 #include <QPainter>
 #include <QTimer>

@@ -32,7 +32,8 @@ bool SetTimer(Window* w, uint32_t id, uint32_t periodMs) {
                 if (impl && !impl->destroying) qt::Deliver(impl, Msg::Timer, id, 0);
             });
         }
-        // As on the old platform, no timer runs faster than every 10 ms.
+        // No timer runs faster than every 10 ms: a shorter period would only
+        // keep the user-interface thread busy.
         timer->start(static_cast<int>(std::clamp<uint32_t>(periodMs, 10, INT32_MAX)));
         return true;
     });

@@ -67,6 +67,11 @@ TEST_F(HarnessTest, TryLimitsOfShortAndLongTests) {
     } cases[] = {
         {"short: one try", 0, {50.0}, 1, 0, 50.0},
         {"long, stable at once: five tries", 1, {100.0, 101.0, 99.0, 100.0, 100.0}, 5, 0, 100.0},
+        // Standard error 3.5 % of the mean but half-interval 9.8 %: the rule
+        // reads the half-interval, so two more rates are kept (the 90, then
+        // the 110 give way) before it is 4.4 %.
+        {"long, within 5 % only by the standard error: seven tries", 1, {90, 95, 100, 105, 110, 100, 100}, 7, 0,
+         100.0},
         // Every new rate lies further out, so none is ever kept: ten tries, then give up.
         {"long, never stable: ten tries", 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10, -1, 3.0},
     };

@@ -16,6 +16,29 @@ std::vector<std::string> lines_since(int from) {
 }
 }  // namespace
 
+// The reference machine's figures, which every score divides by: a changed
+// digit would move every result of that test.
+TEST(ReferenceValues, OfTheReferenceMachine) {
+    const double single[kNumTests] = {44.695, 2.275,  5411828.0, 757.0, 4.0,   23.01,
+                                      1.1498, 0.0347, 150000.03, 0.677, 1631.1};
+    const double multi[kNumTests] = {70.533, 2.275,  5022228.0, 1379.0, 3.1,    24.4115,
+                                     1.184,  0.0347, 116000.03, 0.88,   718.055};
+    for (int i = 0; i < kNumTests; ++i) {
+        EXPECT_EQ(cpu_tests[i].reference, single[i]) << i;
+        EXPECT_EQ(cpu_tests[i].reference_mt, multi[i]) << i;
+    }
+    const int32_t durations[6] = {9153, 12829, 17716, 24125, 23083, 36242};
+    const int32_t counts_short[6] = {1250, 200, 420, 2000, 200, 170};
+    const int32_t counts_long[6] = {1700, 200, 850, 2000, 200, 170};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(bindex2[i], durations[i]) << i;
+        EXPECT_EQ(bindex3[i], durations[i]) << i;
+        EXPECT_EQ(pixels1[i], counts_short[i]) << i;
+        EXPECT_EQ(pixels2[i], counts_long[i]) << i;
+    }
+    EXPECT_EQ(totalscore, 100.0f);
+}
+
 TEST(ResultLines, SortLineAveragesBothSortsSingleThreaded) {
     clear_log();
     DoStringInput(0, static_cast<float>(40.0 / cpu_tests[0].reference), 40.0f);

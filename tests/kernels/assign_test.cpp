@@ -13,6 +13,7 @@
 #include "plat/thread.h"
 #include "support/boxes_to_stderr.h"
 #include "support/msgbox_recorder.h"
+#include "support/step_clock.h"
 
 namespace {
 
@@ -125,6 +126,20 @@ TEST_P(AssignModes, TryCalibratesOnceAndReusesTheSize) {
     EXPECT_EQ(DoAssign(), 0u);
     EXPECT_EQ(rec.numarrays, calibrated);
     EXPECT_GT(rec.iterspersec, 0.0);
+}
+
+TEST_P(AssignModes, RateCountsEveryTableOfEveryIterationTwice) {
+    // Each clock read advances 300 ms: four iterations of 300 ticks make the
+    // requested second, 1.2 s in all. Each iteration adds two units a table,
+    // and the sum is counted once more per table: 3 x 4 x (2 x 3).
+    AssignStruct& rec = global_assignstruct;
+    rec = AssignStruct{1, 3, 0.0, 1};
+    {
+        qbxtest::StepClock clock(300);
+        EXPECT_EQ(DoAssign(), 0u);
+    }
+    EXPECT_DOUBLE_EQ(rec.iterspersec, 3 * 4 * (2 * 3) / 1.2);
+    rec = AssignStruct{};
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, AssignModes, ::testing::Values(0, 1),

@@ -13,6 +13,7 @@
 #include "plat/memory.h"
 #include "plat/testing.h"
 #include "support/boxes_to_stderr.h"
+#include "support/step_clock.h"
 
 namespace {
 
@@ -129,6 +130,17 @@ TEST_P(CompModes, TryMeasuresAtLeastTheRequestedTime) {
     global_compstruct.iterspersec = 0.0;
     EXPECT_EQ(DoComp(), 0u);
     EXPECT_GT(global_compstruct.iterspersec, 0.0);
+}
+
+TEST_P(CompModes, RateIsBytesOfTenJobsPerIterationOverMeasuredSeconds) {
+    // Each clock read advances 300 ms: four iterations of 300 ticks make the
+    // requested second, 1.2 s in all, each iteration 10 jobs of 553 bytes.
+    global_compstruct = CompStruct{1, 0.0};
+    {
+        qbxtest::StepClock clock(300);
+        EXPECT_EQ(DoComp(), 0u);
+    }
+    EXPECT_DOUBLE_EQ(global_compstruct.iterspersec, 4 * 5530 / 1.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, CompModes, ::testing::Values(0, 1),

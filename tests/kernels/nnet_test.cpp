@@ -114,6 +114,35 @@ TEST_F(NNet, EndOfTrainingTest) {
     std::memset(tot_out_error, 0, sizeof tot_out_error);
 }
 
+TEST_F(NNet, WeightStepAddsTheLearningAndTheMomentumTerm) {
+    // delta = 0.09 x error x input + 0.09 x the previous step's change, for
+    // the output weights (input: the middle layer's output) and the middle
+    // weights (input: the pattern's dot, 0.9 at dot 2 of pattern 0).
+    struct Case {
+        const char* name;
+        double error, previous_change, delta;
+    } cases[] = {
+        {"learning term alone", 1.0, 0.0, 0.09 * 0.9},
+        {"momentum term alone", 0.0, 2.0, 0.09 * 2.0},
+        {"both", 1.0, 1.0, 0.09 * 0.9 + 0.09},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out_error[0] = c.error;
+        mid_error[0] = c.error;
+        mid_out[2] = 0.9;
+        out_wt_change[0][2] = mid_wt_change[0][2] = c.previous_change;
+        out_wts[0][2] = mid_wts[0][2] = 0.5;
+        out_wt_cum_change[0][2] = mid_wt_cum_change[0][2] = 0.0;
+        adjust_out_wts();
+        adjust_mid_wts(0);
+        EXPECT_DOUBLE_EQ(out_wts[0][2], 0.5 + c.delta);
+        EXPECT_DOUBLE_EQ(out_wt_cum_change[0][2], c.delta);
+        EXPECT_DOUBLE_EQ(mid_wts[0][2], 0.5 + c.delta);
+        EXPECT_DOUBLE_EQ(mid_wt_cum_change[0][2], c.delta);
+    }
+}
+
 TEST_F(NNet, TrainingsRepeatTheSameSequenceOfPasses) {
     valueyesno = 0;
     randnum(3);

@@ -70,7 +70,8 @@ const plat::Color defaultPalEntry[12] = {
     {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}, {128, 128, 128},
 };
 
-// The old platform's logical palettes serve displays of at most 8 bits.
+// A logical palette is made only for a display of at most 8 bits a pixel;
+// a deeper one shows every colour as asked.
 bool palette_size(const plat::PixelFormatDescriptor& pfd, int* n) {
     if (pfd.colorBits > 8) return false;
     *n = 1 << pfd.colorBits;
