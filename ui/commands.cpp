@@ -12,6 +12,7 @@
 #include "plat/menu.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
+#include "ui/about.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/help.h"
@@ -119,6 +120,7 @@ void Command(plat::Window* hWnd, int wCmd, intptr_t) {
         case IDM_RUNVIDEO: choose_test_set(3); break;
         case IDM_HELPINDEX: quobrix_help(plat::HelpCommand::Index); break;
         case IDM_USINGHELP: quobrix_help(plat::HelpCommand::HelpOnHelp); break;
+        case IDM_ABOUT: about_command(); break;
         default: plat::UpdateWindow(hWnd); break;
     }
 }

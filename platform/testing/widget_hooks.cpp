@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
@@ -122,20 +123,23 @@ int SurfacePaintCount(Window* w) {
     });
 }
 
-void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) {
+void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, ModalDialogSeen* seen) {
     qt::OnUi(false, [&] {
         auto* timer = new QTimer;
         auto* tries = new int(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, accept, seen] {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, accept, seen, pngPath] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (d == nullptr && ++*tries < 1500) return;  // at most half a minute
             if (d != nullptr) {
                 seen->className = d->metaObject()->className();
+                seen->caption = d->windowTitle().toStdString();
+                if (auto* m = qobject_cast<QMessageBox*>(d)) seen->text = m->text().toStdString();
                 if (auto* p = qobject_cast<QPrintDialog*>(d)) {
                     seen->printToFile = p->testOption(QAbstractPrintDialog::PrintToFile);
                     seen->pageRange = p->testOption(QAbstractPrintDialog::PrintPageRange);
                     seen->selection = p->testOption(QAbstractPrintDialog::PrintSelection);
                 }
+                if (!pngPath.empty()) d->grab().save(QString::fromStdString(pngPath), "PNG");
                 if (accept) d->accept();
                 else d->reject();
             }
@@ -147,6 +151,8 @@ void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) {
         return true;
     });
 }
+
+void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) { GrabAndAnswerNextModalDialog("", accept, seen); }
 
 bool TriggerMenuItem(Menu* m, int id) {
     return qt::OnUi(false, [&] {

@@ -91,8 +91,11 @@ int SurfacePaintCount(Window* w);
 struct ModalDialogSeen {
     std::string className;
     bool printToFile = false, pageRange = false, selection = false;
+    std::string caption, text;  // the window title, and a message box's text
 };
 void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen);
+// The same, first saving a picture of the dialog as it shows in `pngPath`.
+void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, ModalDialogSeen* seen);
 
 // Chooses a menu item, as a click or its shortcut does.
 bool TriggerMenuItem(Menu* m, int id);
