@@ -21,6 +21,7 @@
 #include "ui/mail_dialog.h"
 #include "ui/preferences.h"
 #include "ui/printing.h"
+#include "ui/warnings_strip.h"
 
 int isnew = 0;
 int override_multi = -1;
@@ -75,6 +76,7 @@ void new_test(plat::Window* hWnd) {
     // whichever way the run ended: Save As and batch mode both write it.
     record_run_end();
     record_window_run();
+    show_run_warnings();
 }
 
 void exit_command(plat::Window* hWnd) {

@@ -16,6 +16,7 @@
 #include "ui/result_file.h"
 #include "ui/result_json.h"
 #include "ui/results_view.h"
+#include "ui/warnings_strip.h"
 
 std::FILE* theFile = nullptr;
 std::FILE* theFile2 = nullptr;
@@ -130,6 +131,7 @@ void enable_item(int id, bool enabled) {
 
 void empty_log_lines() {
     for (int i = 0; i < num; ++i) szGreeting[i][0] = '\0';
+    show_warnings({});  // the strip speaks of the lines that were on show
 }
 
 void close_result_files() {

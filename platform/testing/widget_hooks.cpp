@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -96,6 +97,20 @@ bool ClickCloseBox(Window* w) {
         auto impl = qt::Lookup(w);
         if (!impl || !impl->outer) return false;
         impl->outer->close();
+        return true;
+    });
+}
+
+bool ClickClient(Window* w, int x, int y) {
+    return qt::OnUi(false, [=] {
+        auto impl = qt::Lookup(w);
+        if (!impl || !impl->surface) return false;
+        QWidget* s = impl->surface;
+        const QPointF local(x, y), global = s->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s, &press);
+        QCoreApplication::sendEvent(s, &release);
         return true;
     });
 }

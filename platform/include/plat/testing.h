@@ -76,6 +76,8 @@ bool ScrollBarShown(Window* w, Bar bar);
 bool DropFiles(Window* w, const std::vector<std::string>& paths);
 // Clicks the close box of the window's frame (or inner frame).
 bool ClickCloseBox(Window* w);
+// Presses and releases the left mouse button at (x, y) of the client area.
+bool ClickClient(Window* w, int x, int y);
 
 // Whether the window's frame shows an icon of its own.
 bool HasWindowIcon(Window* w);
