@@ -17,6 +17,7 @@
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/history_commands.h"
+#include "ui/history_window.h"
 #include "ui/known_results.h"
 #include "ui/mail_dialog.h"
 #include "ui/preferences.h"
@@ -76,6 +77,7 @@ void new_test(plat::Window* hWnd) {
     // whichever way the run ended: Save As and batch mode both write it.
     record_run_end();
     record_window_run();
+    refresh_history_window();
     show_run_warnings();
 }
 
@@ -123,6 +125,7 @@ void Command(plat::Window* hWnd, int wCmd, intptr_t) {
         case IDM_HELPINDEX: quobrix_help(plat::HelpCommand::Index); break;
         case IDM_USINGHELP: quobrix_help(plat::HelpCommand::HelpOnHelp); break;
         case IDM_ABOUT: about_command(); break;
+        case IDM_HISTORY: open_history_window(); break;
         default: plat::UpdateWindow(hWnd); break;
     }
 }

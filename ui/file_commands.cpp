@@ -23,6 +23,7 @@ std::FILE* theFile2 = nullptr;
 char FileName[512] = "";
 char FileName2[512] = "";
 int filetest = 0;
+bool storedRunShown = false;
 
 namespace {
 
@@ -83,6 +84,7 @@ void open_result_file(plat::Window* view, plat::Window* failOwner) {
     // The earlier result file would otherwise stay open for good.
     if (theFile != nullptr) std::fclose(theFile);
     theFile = f;
+    storedRunShown = false;
     empty_log_lines();
     plat::InvalidateRect(view, nullptr, true);
     plat::UpdateWindow(view);
@@ -135,6 +137,7 @@ void empty_log_lines() {
 }
 
 void close_result_files() {
+    storedRunShown = false;
     if (theFile != nullptr) {
         std::fclose(theFile);
         theFile = nullptr;
@@ -224,9 +227,14 @@ void save_command(plat::Window* hWnd) {
 }
 
 void close_command(plat::Window* hWnd) {
-    if (theFile == nullptr && theFile2 == nullptr) {
+    if (theFile == nullptr && theFile2 == nullptr && !storedRunShown) {
         file_box(hWnd, "No opened file handles.");
         return;
+    }
+    if (storedRunShown) {
+        storedRunShown = false;
+        std::memcpy(CurrentFile, oldfile, sizeof CurrentFile);
+        empty_log_lines();
     }
     if (theFile != nullptr) {
         std::fclose(theFile);

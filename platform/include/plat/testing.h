@@ -21,8 +21,14 @@ namespace plat {
 // Escape, click the close box.
 bool ClickDlgItem(Dialog* dlg, int id);
 bool TypeDlgItemText(Dialog* dlg, int id, const std::string& text);
-enum class DialogKey { Enter, Escape };
+enum class DialogKey { Enter, Escape, Delete };
 bool PressDialogKey(Dialog* dlg, DialogKey key);
+// Presses the key with control `id` focused (the key goes where a real one would).
+bool PressDlgItemKey(Dialog* dlg, int id, DialogKey key);
+// Selects rows of a list view as the user's clicks would (notifying), and
+// double-clicks a row.
+bool SelectDlgListRows(Dialog* dlg, int id, const std::vector<int>& rows);
+bool DoubleClickDlgListRow(Dialog* dlg, int id, int row);
 bool ClickDialogCloseBox(Dialog* dlg);
 // Delivers the command of item `id` as if the user had chosen it.
 bool TriggerMenuItem(Menu* m, int id);
