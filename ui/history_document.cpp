@@ -39,7 +39,7 @@ bool show_stored_run(const std::string& label, const nlohmann::json& doc) {
     nHPos = 0;
     plat::SetScrollPos(hWndClient, plat::Bar::Vertical, 0, true);
     plat::SetScrollPos(hWndClient, plat::Bar::Horizontal, 0, true);
-    num = 0;
+    clear_log();  // the last run's record no longer describes the log on show
     for (const std::string& line : lines) output_string(nullptr, line.c_str());
     plat::InvalidateRect(hWndClient, nullptr, true);
     plat::ShowWindow(hWndClient, plat::Show::Normal);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_fixture.h"
+#include "common/result_record.h"
 #include "common/results_log.h"
 #include "disk/disktest.h"
 #include "history/record.h"
@@ -123,6 +124,12 @@ TEST_F(HistoryWindow, ARunFromTheWindowJoinsTheOpenListAndEscapeCloses) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].rfind("4\t", 0), 0u) << rows[0];
     EXPECT_NE(rows[0].find("\tdisk, "), std::string::npos) << rows[0];
+    // An older run opened over it leaves the new run's record as it was.
+    const std::vector<std::string> recorded = result_record.log_lines;
+    qbxtest::QueueMessageBoxAnswers({plat::Answer::No});  // the run is not saved
+    ASSERT_TRUE(plat::DoubleClickDlgListRow(hHistory, IDC_HIST_LIST, 1));
+    EXPECT_EQ(docfix::LogLines().back(), "the log of run 3");
+    EXPECT_EQ(result_record.log_lines, recorded);
     ASSERT_TRUE(plat::PressDialogKey(hHistory, plat::DialogKey::Escape));
     EXPECT_EQ(hHistory, nullptr);
 }
