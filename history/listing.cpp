@@ -7,14 +7,14 @@
 
 namespace history {
 
-namespace {
-
 std::string mark_text(const std::optional<double>& mark) {
     if (!mark) return "-";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(*mark));
     return buf;
 }
+
+namespace {
 
 nlohmann::ordered_json mark_json(const std::optional<double>& mark) {
     return mark ? nlohmann::ordered_json(*mark) : nlohmann::ordered_json(nullptr);

@@ -1,5 +1,6 @@
 // The history as --history shows it: a table for people, or JSON.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ std::string listing_text(const std::vector<StoredRun>& runs);
 // {"format": "quobrix-history", "version": 1, "runs": [...]}, every mark
 // untruncated (null when absent), the time in UTC as "YYYY-MM-DDTHH:MM:SSZ".
 std::string listing_json(const std::vector<StoredRun>& runs);
+// A mark as the list shows it: truncated to a whole number; "-" for none.
+std::string mark_text(const std::optional<double>& mark);
 // "disk, single, short": what a run ran and how.
 std::string settings_text(const StoredRun& r);
 // The local time of `seconds` since 1970 as "YYYY-MM-DD HH:MM".

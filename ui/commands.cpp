@@ -12,14 +12,17 @@
 #include "plat/menu.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
+#include "ui/about.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "ui/help.h"
+#include "ui/history_window.h"
 #include "ui/window_history.h"
 #include "ui/known_results.h"
 #include "ui/mail_dialog.h"
 #include "ui/preferences.h"
 #include "ui/printing.h"
+#include "ui/warnings_strip.h"
 
 int isnew = 0;
 int override_multi = -1;
@@ -74,6 +77,8 @@ void new_test(plat::Window* hWnd) {
     // whichever way the run ended: Save As and batch mode both write it.
     record_run_end();
     record_window_run();
+    refresh_history_window();
+    show_run_warnings();
 }
 
 void exit_command(plat::Window* hWnd) {
@@ -119,6 +124,8 @@ void Command(plat::Window* hWnd, int wCmd, intptr_t) {
         case IDM_RUNVIDEO: choose_test_set(3); break;
         case IDM_HELPINDEX: quobrix_help(plat::HelpCommand::Index); break;
         case IDM_USINGHELP: quobrix_help(plat::HelpCommand::HelpOnHelp); break;
+        case IDM_ABOUT: about_command(); break;
+        case IDM_HISTORY: open_history_window(); break;
         default: plat::UpdateWindow(hWnd); break;
     }
 }

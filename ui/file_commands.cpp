@@ -17,12 +17,14 @@
 #include "ui/log_from_file.h"
 #include "results/json_document.h"
 #include "ui/results_view.h"
+#include "ui/warnings_strip.h"
 
 std::FILE* theFile = nullptr;
 std::FILE* theFile2 = nullptr;
 char FileName[512] = "";
 char FileName2[512] = "";
 int filetest = 0;
+bool storedRunShown = false;
 
 namespace {
 
@@ -83,6 +85,7 @@ void open_result_file(plat::Window* view, plat::Window* failOwner) {
     // The earlier result file would otherwise stay open for good.
     if (theFile != nullptr) std::fclose(theFile);
     theFile = f;
+    storedRunShown = false;
     empty_log_lines();
     plat::InvalidateRect(view, nullptr, true);
     plat::UpdateWindow(view);
@@ -131,9 +134,11 @@ void enable_item(int id, bool enabled) {
 
 void empty_log_lines() {
     for (int i = 0; i < num; ++i) szGreeting[i][0] = '\0';
+    show_warnings({});  // the strip speaks of the lines that were on show
 }
 
 void close_result_files() {
+    storedRunShown = false;
     if (theFile != nullptr) {
         std::fclose(theFile);
         theFile = nullptr;
@@ -223,9 +228,14 @@ void save_command(plat::Window* hWnd) {
 }
 
 void close_command(plat::Window* hWnd) {
-    if (theFile == nullptr && theFile2 == nullptr) {
+    if (theFile == nullptr && theFile2 == nullptr && !storedRunShown) {
         file_box(hWnd, "No opened file handles.");
         return;
+    }
+    if (storedRunShown) {
+        storedRunShown = false;
+        std::memcpy(CurrentFile, oldfile, sizeof CurrentFile);
+        empty_log_lines();
     }
     if (theFile != nullptr) {
         std::fclose(theFile);

@@ -11,6 +11,7 @@ extern std::FILE* theFile2;  // the result file last saved, kept open; null when
 extern char FileName[512];   // path chosen in the open dialog or dropped
 extern char FileName2[512];  // path chosen in the save dialog
 extern int filetest;         // 1 when the last open or save dialog was confirmed
+extern bool storedRunShown;  // the log shows a run opened from the history (Close empties it)
 
 // While isnew is 1: beeps and asks "Do you want to save this test?" under
 // `caption`. Answer::None when there was nothing to ask.

@@ -17,6 +17,7 @@
 #include "ui/commands.h"
 #include "ui/known_results.h"
 #include "ui/results_view.h"
+#include "ui/warnings_strip.h"
 
 int nXChar = 0, nYChar = 0, nCaps = 0, nMaxWidth = 0;
 int nVMax = 0, nHMax = 0, nVPos = 0, nHPos = 0;
@@ -109,7 +110,8 @@ void on_size(plat::Window* hWnd) {
     plat::SetScrollPos(hWnd, plat::Bar::Vertical, nVPos, true);
     if (nHPos > nHMax) nHPos = nHMax;
     if (hWndClient != nullptr) {
-        plat::MoveWindow(hWndClient, 0, 0, nXClnt / 2, nYClnt, true);
+        const int strip = place_warnings_strip(nXClnt, nYClnt);  // 0 while no warnings are shown
+        plat::MoveWindow(hWndClient, 0, 0, nXClnt / 2, nYClnt - strip, true);
         plat::UpdateWindow(hWndClient);
         plat::SetScrollRange(hWndClient, plat::Bar::Horizontal, 0, nHMax, false);
         plat::SetScrollPos(hWndClient, plat::Bar::Horizontal, nHPos, true);

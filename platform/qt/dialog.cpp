@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include <map>
 #include <memory>
@@ -84,6 +86,53 @@ void notify(const std::weak_ptr<DialogImpl>& weak, int id, Notify code) {
     deliver(impl, DlgMsg::Command, static_cast<uintptr_t>(id), static_cast<intptr_t>(code));
 }
 
+// A list view: a flat tree of rows under a header. The Delete key is the
+// dialog procedure's to act on.
+class ListView : public QTreeWidget {
+public:
+    ListView(QWidget* parent, std::weak_ptr<DialogImpl> impl, int id)
+        : QTreeWidget(parent), impl_(std::move(impl)), id_(id) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Delete) {
+            notify(impl_, id_, Notify::DeleteKey);
+            return;
+        }
+        QTreeWidget::keyPressEvent(e);
+    }
+
+private:
+    std::weak_ptr<DialogImpl> impl_;
+    int id_;
+};
+
+QStringList columns_of(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).split(QLatin1Char('\t'));
+}
+
+ListView* make_list_view(const std::shared_ptr<DialogImpl>& impl, const DialogItem& item, QWidget* parent) {
+    std::weak_ptr<DialogImpl> weak = impl;
+    const int id = item.id;
+    auto* v = new ListView(parent, weak, id);
+    const QStringList heads = columns_of(item.text != nullptr ? item.text : "");
+    v->setColumnCount(static_cast<int>(heads.size()));
+    v->setHeaderLabels(heads);
+    v->setRootIsDecorated(false);
+    v->setUniformRowHeights(true);
+    v->setAllColumnsShowFocus(true);
+    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->header()->setStretchLastSection(true);
+    QObject::connect(v, &QTreeWidget::itemSelectionChanged, v, [weak, id] {
+        auto d = weak.lock();
+        if (d && d->quiet == 0) notify(weak, id, Notify::SelChange);
+    });
+    // Not itemActivated: Enter would report it and then press the default button too.
+    QObject::connect(v, &QTreeWidget::itemDoubleClicked, v, [weak, id] { notify(weak, id, Notify::Activated); });
+    return v;
+}
+
 // An auto radio button: a click checks it and clears the rest of its group.
 class AutoRadio : public QRadioButton {
 public:
@@ -153,7 +202,8 @@ QWidget* make_control(const std::shared_ptr<DialogImpl>& impl, const DialogItem&
         }
         case ControlKind::MultiLineEdit: {
             auto* e = new QPlainTextEdit(latin1(item.text), parent);
-            e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            e->setLineWrapMode((item.flags & kCtlNoWrap) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            e->setReadOnly((item.flags & kCtlReadOnly) != 0);
             e->setVerticalScrollBarPolicy((item.flags & kCtlVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [weak, id] {
                 auto d = weak.lock();
@@ -174,6 +224,7 @@ QWidget* make_control(const std::shared_ptr<DialogImpl>& impl, const DialogItem&
             QObject::connect(b, &QAbstractButton::clicked, b, [weak, id] { notify(weak, id, Notify::Clicked); });
             return b;
         }
+        case ControlKind::ListView: return make_list_view(impl, item, parent);
     }
     return nullptr;
 }
@@ -343,6 +394,81 @@ bool IsDlgButtonChecked(Dialog* dlg, int id) {
     return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
         auto* b = qobject_cast<QAbstractButton*>(c.widget);
         return b != nullptr && b->isChecked();
+    });
+}
+
+bool EnableDlgItem(Dialog* dlg, int id, bool enabled) {
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
+        c.widget->setEnabled(enabled);
+        return true;
+    });
+}
+
+bool IsDlgItemEnabled(Dialog* dlg, int id) {
+    return with_control(dlg, id, false,
+                        [=](const std::shared_ptr<DialogImpl>&, Control& c) { return c.widget->isEnabled(); });
+}
+
+namespace {
+template <class R, class F>
+R with_list(Dialog* dlg, int id, R fail, F&& f) {
+    return with_control(dlg, id, fail, [=](const std::shared_ptr<DialogImpl>& impl, Control& c) -> R {
+        auto* v = qobject_cast<QTreeWidget*>(c.widget);
+        if (v == nullptr) return fail;
+        ++impl->quiet;  // the program's own changes are not the user's
+        R r = f(v);
+        --impl->quiet;
+        return r;
+    });
+}
+}  // namespace
+
+int DlgListAddRow(Dialog* dlg, int id, const std::string& row) {
+    return with_list(dlg, id, -1, [=](QTreeWidget* v) {
+        v->addTopLevelItem(new QTreeWidgetItem(columns_of(row)));
+        for (int c = 0; c + 1 < v->columnCount(); ++c) v->resizeColumnToContents(c);
+        return v->topLevelItemCount() - 1;
+    });
+}
+
+bool DlgListReset(Dialog* dlg, int id) {
+    return with_list(dlg, id, false, [](QTreeWidget* v) {
+        v->clear();
+        return true;
+    });
+}
+
+int DlgListRowCount(Dialog* dlg, int id) {
+    return with_list(dlg, id, -1, [](QTreeWidget* v) { return v->topLevelItemCount(); });
+}
+
+std::string DlgListRowText(Dialog* dlg, int id, int row) {
+    return with_list(dlg, id, std::string(), [=](QTreeWidget* v) {
+        QTreeWidgetItem* item = v->topLevelItem(row);
+        if (item == nullptr) return std::string();
+        QStringList cols;
+        for (int c = 0; c < v->columnCount(); ++c) cols << item->text(c);
+        return cols.join(QLatin1Char('\t')).toLatin1().toStdString();
+    });
+}
+
+std::vector<int> DlgListSelectedRows(Dialog* dlg, int id) {
+    return with_list(dlg, id, std::vector<int>(), [](QTreeWidget* v) {
+        std::vector<int> rows;
+        for (int i = 0; i < v->topLevelItemCount(); ++i)
+            if (v->topLevelItem(i)->isSelected()) rows.push_back(i);
+        return rows;
+    });
+}
+
+bool DlgListSelectRows(Dialog* dlg, int id, const std::vector<int>& rows) {
+    return with_list(dlg, id, false, [=](QTreeWidget* v) {
+        for (int r : rows)
+            if (r < 0 || r >= v->topLevelItemCount()) return false;
+        v->clearSelection();
+        for (int r : rows) v->topLevelItem(r)->setSelected(true);
+        if (!rows.empty()) v->setCurrentItem(v->topLevelItem(rows.front()), 0, QItemSelectionModel::NoUpdate);
+        return true;
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QLayout>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -79,6 +80,13 @@ void SurfaceWidget::dropEvent(QDropEvent* e) {
     if (files.empty()) return;
     e->acceptProposedAction();
     Deliver(impl_.lock(), Msg::DropFiles, 0, reinterpret_cast<intptr_t>(&files));
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
+    auto impl = impl_.lock();
+    if (e->button() != Qt::LeftButton || !impl || impl->destroying) return;
+    const QPoint p = e->position().toPoint();
+    Deliver(impl, Msg::LButtonUp, 0, MakePoint(p.x(), p.y()));
 }
 
 ContainerWidget::ContainerWidget(const std::shared_ptr<WindowImpl>& impl, QWidget* parent)

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -99,6 +101,20 @@ bool ClickCloseBox(Window* w) {
     });
 }
 
+bool ClickClient(Window* w, int x, int y) {
+    return qt::OnUi(false, [=] {
+        auto impl = qt::Lookup(w);
+        if (!impl || !impl->surface) return false;
+        QWidget* s = impl->surface;
+        const QPointF local(x, y), global = s->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s, &press);
+        QCoreApplication::sendEvent(s, &release);
+        return true;
+    });
+}
+
 bool HasWindowIcon(Window* w) {
     return qt::OnUi(false, [&] {
         auto impl = qt::Lookup(w);
@@ -122,20 +138,23 @@ int SurfacePaintCount(Window* w) {
     });
 }
 
-void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) {
+void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, ModalDialogSeen* seen) {
     qt::OnUi(false, [&] {
         auto* timer = new QTimer;
         auto* tries = new int(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, accept, seen] {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, accept, seen, pngPath] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (d == nullptr && ++*tries < 1500) return;  // at most half a minute
             if (d != nullptr) {
                 seen->className = d->metaObject()->className();
+                seen->caption = d->windowTitle().toStdString();
+                if (auto* m = qobject_cast<QMessageBox*>(d)) seen->text = m->text().toStdString();
                 if (auto* p = qobject_cast<QPrintDialog*>(d)) {
                     seen->printToFile = p->testOption(QAbstractPrintDialog::PrintToFile);
                     seen->pageRange = p->testOption(QAbstractPrintDialog::PrintPageRange);
                     seen->selection = p->testOption(QAbstractPrintDialog::PrintSelection);
                 }
+                if (!pngPath.empty()) d->grab().save(QString::fromStdString(pngPath), "PNG");
                 if (accept) d->accept();
                 else d->reject();
             }
@@ -147,6 +166,8 @@ void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) {
         return true;
     });
 }
+
+void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) { GrabAndAnswerNextModalDialog("", accept, seen); }
 
 bool TriggerMenuItem(Menu* m, int id) {
     return qt::OnUi(false, [&] {

@@ -22,3 +22,11 @@ extern const plat::DialogResource kMailDialog;
 enum MailDialogId {
     IDC_MAIL_TO = 10, IDC_MAIL_FROM = 11, IDC_MAIL_CC = 12, IDC_MAIL_TEXT = 13, IDC_MAIL_SUBJECT = 14,
 };
+
+// "HISTORYDLG": the stored runs, newest first, and what can be done with them.
+extern const plat::DialogResource kHistoryDialog;
+enum HistoryDialogId { IDC_HIST_LIST = 10, IDC_HIST_OPEN = 11, IDC_HIST_COMPARE = 12, IDC_HIST_DELETE = 13 };
+
+// "COMPAREDLG": the table of runs side by side, and their report.
+extern const plat::DialogResource kCompareDialog;
+enum CompareDialogId { IDC_CMP_TABLE = 10, IDC_CMP_REPORT = 11 };

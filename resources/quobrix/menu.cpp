@@ -34,5 +34,9 @@ const plat::MenuResource kMainMenu[] = {
     {MenuEntry::Separator, 0, nullptr, 0},
     {MenuEntry::Item, IDM_ABOUT, "&About...", 0},
     {MenuEntry::EndPopup, 0, nullptr, 0},
+    // After every other item, so that none moves.
+    {MenuEntry::Popup, 0, "Hi&story", 0},
+    {MenuEntry::Item, IDM_HISTORY, "&Stored Runs...\tCtrl+H", 0},
+    {MenuEntry::EndPopup, 0, nullptr, 0},
 };
 const size_t kMainMenuRows = sizeof kMainMenu / sizeof kMainMenu[0];

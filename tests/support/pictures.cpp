@@ -56,6 +56,17 @@ RowColours ScanRow(const plat::SurfacePixels& p, int y) {
     return s;
 }
 
+int TextLines(const plat::SurfacePixels& p, plat::Rect r) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, p.height); ++y) {
+        const bool dark = CountPixels(p, plat::Rect{r.left, y, r.right, y + 1}, IsDark) > 0;
+        if (dark && !inLine) ++lines;
+        inLine = dark;
+    }
+    return lines;
+}
+
 plat::SurfacePixels LoadPicture(const std::string& path) {
     plat::SurfacePixels p;
     EXPECT_TRUE(plat::LoadPngPixels(path, &p)) << path;

@@ -21,6 +21,9 @@ struct RowColours {
     int blackEnd = -1;  // one past the last black pixel
 };
 RowColours ScanRow(const plat::SurfacePixels& p, int y);
+// How many bands of rows inside `r` hold dark pixels, each band separated
+// from the next by a row without any: the lines of text a region shows.
+int TextLines(const plat::SurfacePixels& p, plat::Rect r);
 // The picture in a PNG file; an empty one (and a test failure) if unreadable.
 plat::SurfacePixels LoadPicture(const std::string& path);
 

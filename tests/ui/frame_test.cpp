@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/results_log.h"
 #include "plat/menu.h"
+#include "plat/testing.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
 #include "ui/frame.h"
@@ -60,12 +62,25 @@ TEST(Frame, MenuResourceItemsAndStartStates) {
         {IDM_RUNCPU, "Run CPU Test", true},    {IDM_RUNDISK, "Run Disk Test", true},
         {IDM_RUNVIDEO, "Run Video Test", true}, {IDM_HELPINDEX, "&Index\tF1", true},
         {IDM_USINGHELP, "&Using help", true},  {IDM_ABOUT, "&About...", true},
+        {IDM_HISTORY, "&Stored Runs...\tCtrl+H", true},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(plat::HasMenuItem(hMenu, c.id)) << c.id;
         EXPECT_EQ(plat::GetMenuItemText(hMenu, c.id), c.text);
         EXPECT_EQ(plat::IsMenuItemEnabled(hMenu, c.id), c.enabled) << c.id;
     }
+}
+
+TEST(Frame, HistoryItemComesAfterEveryOtherAndLeavesTheHelpMenuAsItWas) {
+    start_frame_once();
+    EXPECT_EQ(plat::SubmenuItemIds(hMenu, IDM_ABOUT), (std::vector<int>{IDM_HELPINDEX, IDM_USINGHELP, 0, IDM_ABOUT}));
+    EXPECT_EQ(plat::SubmenuItemIds(hMenu, IDM_HISTORY), (std::vector<int>{IDM_HISTORY}));
+    EXPECT_EQ(plat::testhooks::MenuItemLabel(hMenu, IDM_HISTORY), "&Stored Runs...");
+    EXPECT_EQ(plat::testhooks::MenuItemShortcut(hMenu, IDM_HISTORY), "Ctrl+H");
+    // The menu resource: the new popup is the table's last.
+    ASSERT_GE(kMainMenuRows, 4u);
+    EXPECT_EQ(kMainMenu[kMainMenuRows - 2].id, IDM_HISTORY);
+    EXPECT_STREQ(kMainMenu[kMainMenuRows - 3].text, "Hi&story");
 }
 
 TEST(Frame, TestSetItemsMoveTheTick) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plat/geometry.h"
 
@@ -15,11 +16,16 @@ namespace plat {
 struct Window;
 struct Dialog;  // opaque; handles are never reused
 
-enum class ControlKind { Label, Edit, MultiLineEdit, AutoRadioButton, PushButton, DefPushButton };
+// A ListView shows rows in columns under a header: its text names the
+// columns, a TAB between two, and so does each row's. The user selects one
+// row or several (Shift and Ctrl with the arrows or the mouse).
+enum class ControlKind { Label, Edit, MultiLineEdit, AutoRadioButton, PushButton, DefPushButton, ListView };
 enum : uint32_t {
     kCtlGroup = 1u << 0,    // starts a new group of radio buttons
     kCtlVScroll = 1u << 1,  // a multi-line edit with a vertical scroll bar
     kCtlCenter = 1u << 2,   // a label's text centred in its box
+    kCtlReadOnly = 1u << 3, // an edit whose text the user may select and copy but not change
+    kCtlNoWrap = 1u << 4,   // a multi-line edit keeps its lines whole (a horizontal scroll bar instead)
 };
 
 struct DialogItem {
@@ -42,7 +48,9 @@ struct DialogResource {
 
 enum class DlgMsg { InitDialog, Command, Close, Destroy };
 // Notification codes of Msg Command, in lParam; wParam is the control id.
-enum class Notify { Clicked = 0, Changed = 1 };
+// A list view reports SelChange when its selection changes, Activated on a
+// double click of a row and DeleteKey for the Delete key.
+enum class Notify { Clicked = 0, Changed = 1, SelChange = 2, Activated = 3, DeleteKey = 4 };
 
 using DialogProc = long (*)(Dialog* dlg, DlgMsg msg, uintptr_t wParam, intptr_t lParam);
 
@@ -62,6 +70,19 @@ bool SetDlgItemText(Dialog* dlg, int id, const std::string& text);
 std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize);
 bool CheckDlgButton(Dialog* dlg, int id, bool checked);
 bool IsDlgButtonChecked(Dialog* dlg, int id);
+
+// A control that is disabled takes no input and shows it greyed.
+bool EnableDlgItem(Dialog* dlg, int id, bool enabled);
+bool IsDlgItemEnabled(Dialog* dlg, int id);
+
+// The rows of a list view. A row's columns are split at TAB. Changes made
+// through these calls send no notification.
+int DlgListAddRow(Dialog* dlg, int id, const std::string& row);  // the row's index, or -1
+bool DlgListReset(Dialog* dlg, int id);
+int DlgListRowCount(Dialog* dlg, int id);                         // -1: no list view
+std::string DlgListRowText(Dialog* dlg, int id, int row);          // its columns joined by TAB
+std::vector<int> DlgListSelectedRows(Dialog* dlg, int id);         // in row order
+bool DlgListSelectRows(Dialog* dlg, int id, const std::vector<int>& rows);  // false for a row out of range
 
 std::string GetDialogCaption(Dialog* dlg);
 // A control's place in client pixels; empty for an unknown id.

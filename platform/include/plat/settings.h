@@ -32,4 +32,8 @@ bool WriteSettingBytes(SettingsKey* key, const std::string& name, const void* da
 // (nothing copied) when the value is missing or does not fit in `size`.
 bool ReadSetting(SettingsKey* key, const std::string& name, void* buffer, size_t size, size_t* length);
 
+// The file the key lives in, as the next open would find it (the file
+// need not exist).
+std::string SettingsFilePath(const std::string& organization, const std::string& application);
+
 }  // namespace plat

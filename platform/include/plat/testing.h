@@ -21,8 +21,14 @@ namespace plat {
 // Escape, click the close box.
 bool ClickDlgItem(Dialog* dlg, int id);
 bool TypeDlgItemText(Dialog* dlg, int id, const std::string& text);
-enum class DialogKey { Enter, Escape };
+enum class DialogKey { Enter, Escape, Delete };
 bool PressDialogKey(Dialog* dlg, DialogKey key);
+// Presses the key with control `id` focused (the key goes where a real one would).
+bool PressDlgItemKey(Dialog* dlg, int id, DialogKey key);
+// Selects rows of a list view as the user's clicks would (notifying), and
+// double-clicks a row.
+bool SelectDlgListRows(Dialog* dlg, int id, const std::vector<int>& rows);
+bool DoubleClickDlgListRow(Dialog* dlg, int id, int row);
 bool ClickDialogCloseBox(Dialog* dlg);
 // Delivers the command of item `id` as if the user had chosen it.
 bool TriggerMenuItem(Menu* m, int id);
@@ -76,6 +82,8 @@ bool ScrollBarShown(Window* w, Bar bar);
 bool DropFiles(Window* w, const std::vector<std::string>& paths);
 // Clicks the close box of the window's frame (or inner frame).
 bool ClickCloseBox(Window* w);
+// Presses and releases the left mouse button at (x, y) of the client area.
+bool ClickClient(Window* w, int x, int y);
 
 // Whether the window's frame shows an icon of its own.
 bool HasWindowIcon(Window* w);
@@ -91,8 +99,11 @@ int SurfacePaintCount(Window* w);
 struct ModalDialogSeen {
     std::string className;
     bool printToFile = false, pageRange = false, selection = false;
+    std::string caption, text;  // the window title, and a message box's text
 };
 void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen);
+// The same, first saving a picture of the dialog as it shows in `pngPath`.
+void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, ModalDialogSeen* seen);
 
 // Chooses a menu item, as a click or its shortcut does.
 bool TriggerMenuItem(Menu* m, int id);

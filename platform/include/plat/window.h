@@ -28,8 +28,14 @@ enum class Msg {
     Destroy,          // the window is going; its handle stays valid until the procedure returns
     PaletteChanged,   // wParam = the window that changed the palette
     QueryNewPalette,  // the window is about to be activated
+    LButtonUp,        // the left mouse button released over the client area: lParam = MakePoint(x, y)
     User,             // wParam/lParam are the sender's; further ids: User + n
 };
+// A client point packed into lParam, and back.
+inline intptr_t MakePoint(int x, int y) { return static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFF)); }
+inline Point PointOf(intptr_t lParam) {
+    return Point{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+}
 inline Msg UserMsg(int n) { return static_cast<Msg>(static_cast<int>(Msg::User) + n); }
 
 enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };

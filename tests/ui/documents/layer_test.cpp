@@ -180,6 +180,59 @@ TEST(Dialogs, ControlsReportLikeTheOldDialogManager) {
     g_destroyOnInit = false;
 }
 
+const plat::DialogItem kListItems[] = {
+    {plat::ControlKind::ListView, 10, "ID\tName", 5, 5, 150, 60, 0},
+    {plat::ControlKind::DefPushButton, 1, "OK", 5, 70, 40, 14, 0},
+    {plat::ControlKind::MultiLineEdit, 20, "", 50, 70, 100, 14, plat::kCtlReadOnly},
+};
+const plat::DialogResource kListDialog = {"LIST", "List", "MS Sans Serif", 8, 160, 90, kListItems, 3};
+
+TEST(Dialogs, ListViewReportsOnlyWhatTheUserDoes) {
+    g_events.clear();
+    g_destroyOnClose = g_destroyOnInit = false;
+    plat::Dialog* d = plat::CreateDialog(kListDialog, nullptr, record_proc);
+    ASSERT_NE(d, nullptr);
+    g_events.clear();
+    // Rows are split at TAB into the header's columns; the program's own
+    // changes are not reported.
+    EXPECT_EQ(plat::DlgListAddRow(d, 10, "1\tfirst"), 0);
+    EXPECT_EQ(plat::DlgListAddRow(d, 10, "2\tsecond"), 1);
+    EXPECT_EQ(plat::DlgListAddRow(d, 10, "3\tthird"), 2);
+    EXPECT_EQ(plat::DlgListRowText(d, 10, 1), "2\tsecond");
+    EXPECT_EQ(plat::DlgListRowText(d, 10, 3), "");
+    EXPECT_TRUE(plat::DlgListSelectRows(d, 10, {2, 0}));
+    EXPECT_FALSE(plat::DlgListSelectRows(d, 10, {3}));
+    EXPECT_EQ(plat::DlgListSelectedRows(d, 10), (std::vector<int>{0, 2}));
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(plat::DlgListRowCount(d, 20), -1);  // no list view
+
+    const auto sel = static_cast<intptr_t>(plat::Notify::SelChange);
+    const auto activated = static_cast<intptr_t>(plat::Notify::Activated);
+    const auto del = static_cast<intptr_t>(plat::Notify::DeleteKey);
+    ASSERT_TRUE(plat::SelectDlgListRows(d, 10, {1}));
+    EXPECT_FALSE(g_events.empty());
+    for (const Event& e : g_events) EXPECT_EQ(e, (Event{DlgMsg::Command, 10, sel}));
+    EXPECT_EQ(plat::DlgListSelectedRows(d, 10), (std::vector<int>{1}));
+    g_events.clear();
+    ASSERT_TRUE(plat::DoubleClickDlgListRow(d, 10, 1));
+    ASSERT_TRUE(plat::PressDlgItemKey(d, 10, plat::DialogKey::Delete));
+    // Enter in the list is the default button's, reported once.
+    ASSERT_TRUE(plat::PressDlgItemKey(d, 10, plat::DialogKey::Enter));
+    std::vector<Event> seen;
+    for (const Event& e : g_events)
+        if (e.code != sel) seen.push_back(e);
+    EXPECT_EQ(seen, (std::vector<Event>{{DlgMsg::Command, 10, activated}, {DlgMsg::Command, 10, del}, {DlgMsg::Command, 1, kClicked}}));
+
+    // A disabled control, and a read-only edit that the program still fills.
+    EXPECT_TRUE(plat::EnableDlgItem(d, 1, false));
+    EXPECT_FALSE(plat::IsDlgItemEnabled(d, 1));
+    EXPECT_TRUE(plat::SetDlgItemText(d, 20, "table"));
+    EXPECT_EQ(plat::GetDlgItemText(d, 20, 100), "table");
+    EXPECT_TRUE(plat::DlgListReset(d, 10));
+    EXPECT_EQ(plat::DlgListRowCount(d, 10), 0);
+    plat::DestroyDialog(d);
+}
+
 TEST(FileDialogs, HandlerAnswersAndLongPathsAreRefused) {
     std::vector<bool> saves;
     plat::SetFileDialogHandler([&](const plat::FileDialogRequest& r, std::string* path) {
