@@ -13,7 +13,7 @@ const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early (or the file could not be read,\n"
     "printing failed, or the mail was not accepted), 2 usage error (or a\n"
-    "file given to --compare that is no result).";
+    "file given to --compare or --report that is no result).";
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "common/memory.h"
@@ -17,6 +19,7 @@
 using nlohmann::json;
 
 const char* const kSortsMeanName = "numeric and string sort (mean)";
+const size_t kMaxJsonDepth = 64;
 
 namespace {
 
@@ -56,45 +59,107 @@ size_t number_length(std::string_view t, char conv) {
     return n;
 }
 
-bool match_from(const char* f, std::string_view t, std::vector<std::optional<double>>* numbers,
-                std::vector<std::string>* texts) {
-    while (*f != '\0') {
-        if (*f != '%' || f[1] == '%') {
-            if (t.empty() || t[0] != *f) return false;
-            f += *f == '%' ? 2 : 1;
-            t.remove_prefix(1);
-            continue;
-        }
-        ++f;
-        while (*f == '.' || *f == 'l' || is_digit(*f)) ++f;  // precision and length
-        const char conv = *f++;
-        if (conv == 's') {
-            // Any text, the shortest first: the rest of the format decides.
-            for (size_t n = 0; n <= t.size(); ++n) {
-                texts->emplace_back(t.substr(0, n));
-                const size_t had = numbers->size(), hadTexts = texts->size();
-                if (match_from(f, t.substr(n), numbers, texts)) return true;
-                numbers->resize(had);
-                texts->resize(hadTexts - 1);
+// One match of a line against a format. The work is counted in bytes
+// looked at, so that a test can hold it to its bound.
+struct LineMatch {
+    std::vector<std::optional<double>>* numbers;
+    size_t work = 0;
+
+    // Matches f from its start up to its end or its text conversion against
+    // the start of *t, taking off what matched. Returns the format's rest
+    // (past the "%s"; *text set) or its end, nullptr on a mismatch.
+    const char* fixed_part(const char* f, std::string_view* t, bool* text) {
+        *text = false;
+        while (*f != '\0') {
+            if (*f != '%' || f[1] == '%') {
+                ++work;
+                if (t->empty() || (*t)[0] != *f) return nullptr;
+                f += *f == '%' ? 2 : 1;
+                t->remove_prefix(1);
+                continue;
             }
-            return false;
+            ++f;
+            while (*f == '.' || *f == 'l' || is_digit(*f)) ++f;  // precision and length
+            const char conv = *f++;
+            if (conv == 's') {
+                *text = true;
+                return f;
+            }
+            if (conv != 'd' && conv != 'f' && conv != 'g') return nullptr;
+            if (size_t n = non_number_length(*t)) {
+                work += n;
+                if (conv == 'd') return nullptr;
+                numbers->push_back(std::nullopt);
+                t->remove_prefix(n);
+                continue;
+            }
+            const size_t n = number_length(*t, conv);
+            work += 2 * n + 1;  // scanned, then converted
+            if (n == 0) return nullptr;
+            double v = 0.0;
+            if (std::from_chars(t->data(), t->data() + n, v).ec != std::errc()) return nullptr;
+            numbers->push_back(v);
+            t->remove_prefix(n);
         }
-        if (conv != 'd' && conv != 'f' && conv != 'g') return false;
-        if (size_t n = non_number_length(t)) {
-            if (conv == 'd') return false;
-            numbers->push_back(std::nullopt);
-            t.remove_prefix(n);
-            continue;
-        }
-        const size_t n = number_length(t, conv);
-        if (n == 0) return false;
-        double v = 0.0;
-        if (std::from_chars(t.data(), t.data() + n, v).ec != std::errc()) return false;
-        numbers->push_back(v);
-        t.remove_prefix(n);
+        return f;
     }
-    return t.empty();
+
+    // The whole line. A format holds at most one %s, which ends it or is
+    // followed by a literal character: the text is the shortest that lets
+    // the rest match, and its ends are tried only where that character
+    // stands. Each try reads the rest's literals and numbers once, and the
+    // numbers of two tries lie apart, so the work grows with the line's
+    // length, not with its square.
+    bool whole(const char* f, std::string_view t, std::string* text, bool* hasText) {
+        f = fixed_part(f, &t, hasText);
+        if (f == nullptr) return false;
+        if (!*hasText) return t.empty();
+        if (*f == '\0') {
+            work += t.size();
+            text->assign(t);
+            return true;
+        }
+        if (*f == '%' && f[1] != '%') return false;  // a conversion right after the text: no bound
+        const char next = *f;
+        const size_t numbersBefore = numbers->size();
+        for (size_t end = 0;; ++end) {
+            const size_t at = t.find(next, end);
+            work += (at == std::string_view::npos ? t.size() : at) - end + 1;
+            if (at == std::string_view::npos) return false;
+            end = at;
+            std::string_view rest = t.substr(end);
+            bool again = false;
+            const char* stop = fixed_part(f, &rest, &again);
+            if (again) return false;  // a second %s
+            if (stop != nullptr && rest.empty()) {
+                work += end;
+                text->assign(t.substr(0, end));
+                return true;
+            }
+            numbers->resize(numbersBefore);
+        }
+    }
+};
+
+}  // namespace
+
+bool match_result_line(const char* format, std::string_view line, std::vector<std::optional<double>>* numbers,
+                       std::vector<std::string>* texts, size_t* work) {
+    LineMatch m{numbers};
+    std::string text;
+    const size_t numbersBefore = numbers->size();
+    bool hasText = false;
+    const bool ok = m.whole(format, line, &text, &hasText);
+    if (work != nullptr) *work = m.work;
+    if (!ok) {
+        numbers->resize(numbersBefore);
+        return false;
+    }
+    if (hasText) texts->push_back(std::move(text));
+    return true;
 }
+
+namespace {
 
 json figure(std::optional<double> v) { return v ? json(*v) : json(nullptr); }
 
@@ -156,7 +221,13 @@ struct LinesReader {
                     test["mean_of"] = {0, 1};
                     break;
                 case Shown::Whole:
-                    if (rate) rate = static_cast<double>(static_cast<long double>(*rate) / t.scale);
+                    if (rate) {
+                        // A rate in thousands of a huge figure may lie beyond a double: no figure then.
+                        const long double scaled = static_cast<long double>(*rate) / t.scale;
+                        rate = std::fabs(scaled) <= std::numeric_limits<double>::max()
+                                   ? std::optional<double>(static_cast<double>(scaled))
+                                   : std::nullopt;
+                    }
                     break;
                 case Shown::WholeByIndex:
                     // The line shows the rate times the score.
@@ -285,12 +356,67 @@ const char* shape_fault(const json& doc) {
     return nullptr;
 }
 
+// A first pass over the text that builds nothing: it finds every error of
+// the JSON library with its place (a syntax error, a number beyond the
+// range of a double) and bounds the nesting, so that whatever walks the
+// document later (the report, writing it out) never runs out of stack.
+struct JsonCheck {
+    size_t depth = 0;
+    bool tooDeep = false;
+    size_t errorAt = 0;
+    int errorId = 0;  // the library's exception id; 0: none
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool start_object(size_t) { return enter(); }
+    bool end_object() { return leave(); }
+    bool start_array(size_t) { return enter(); }
+    bool end_array() { return leave(); }
+    bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        errorAt = position;
+        errorId = e.id;
+        return false;
+    }
+
+    bool enter() {
+        tooDeep = ++depth > kMaxJsonDepth;
+        return !tooDeep;
+    }
+    bool leave() {
+        --depth;
+        return true;
+    }
+};
+
+std::string json_fault(const JsonCheck& check) {
+    if (check.tooDeep) return "a JSON document nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+    const std::string at = " (at byte " + std::to_string(check.errorAt) + ")";
+    // 406: a number that no double holds, such as 1e400 or 400 digits.
+    if (check.errorId == 406) return "a JSON number beyond the range of a double" + at;
+    return "not valid JSON" + at;
+}
+
+// A value as an error message shows it: at most a few dozen characters.
+std::string shown_value(const json& v) {
+    std::string text = v.dump(-1, ' ', true);  // ASCII only, so it may be cut anywhere
+    return text.size() <= 40 ? text : text.substr(0, 37) + "...";
+}
+
 std::optional<json> json_document(std::string_view bytes, std::string* error) {
-    json doc;
-    try {
-        doc = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& e) {
-        *error = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    JsonCheck check;
+    if (!json::sax_parse(bytes.begin(), bytes.end(), &check)) {
+        *error = json_fault(check);
+        return std::nullopt;
+    }
+    json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        *error = "not valid JSON";
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != "quobrix-result") {
@@ -298,7 +424,7 @@ std::optional<json> json_document(std::string_view bytes, std::string* error) {
         return std::nullopt;
     }
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"] != 1) {
-        const std::string version = doc.contains("version") ? doc["version"].dump() : "missing";
+        const std::string version = doc.contains("version") ? shown_value(doc["version"]) : "missing";
         *error = "a result document of version " + version + ", which this program cannot read";
         return std::nullopt;
     }
@@ -310,11 +436,6 @@ std::optional<json> json_document(std::string_view bytes, std::string* error) {
 }
 
 }  // namespace
-
-bool match_result_line(const char* format, std::string_view line, std::vector<std::optional<double>>* numbers,
-                       std::vector<std::string>* texts) {
-    return match_from(format, line, numbers, texts);
-}
 
 std::optional<json> result_lines_document(const std::vector<std::string>& lines) {
     // Bytes that are not UTF-8 become U+FFFD, as in a JSON document, so that
