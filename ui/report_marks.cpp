@@ -49,9 +49,16 @@ std::string marks_over_time_html(const std::vector<ReportSource>& sources) {
         c.referenceColor = kReportReferenceColor;
         c.categories = t.runs;
         plat::ChartSeries series{t.name, kMarkColor, {}};
-        for (const std::optional<double>& v : t.values) series.values.push_back(v ? *v : NAN);
+        std::vector<std::string> leftOut;
+        for (size_t k = 0; k < t.values.size(); ++k) {
+            const std::optional<double>& v = t.values[k];
+            series.values.push_back(v ? *v : NAN);
+            if (v && !plat::ChartDraws(*v, c.logarithmic))
+                leftOut.push_back(t.runs[k] + ": " + (std::isfinite(*v) ? format_figure(*v, false) : "not finite"));
+        }
         c.series.push_back(std::move(series));
         out += chart_image_html(c, t.name);
+        out += chart_note_html(leftOut);
     }
     return out;
 }

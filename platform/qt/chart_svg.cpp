@@ -30,7 +30,9 @@ QString Plain(const std::string& text) { return QString::fromStdString(text).toH
 
 QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
-bool Drawable(double v, bool logarithmic) { return std::isfinite(v) && (!logarithmic || v > 0); }
+// Whatever the caller passes, the axis stays finite: an infinite range
+// makes Qt Charts recurse without end.
+bool Drawable(double v, bool logarithmic) { return ChartDraws(v, logarithmic); }
 
 struct ValueRange {
     double low = 0, high = 1;

@@ -13,7 +13,7 @@ namespace plat {
 struct ChartSeries {
     std::string name;
     Color color;
-    std::vector<double> values;  // one per category; NaN: no bar there
+    std::vector<double> values;  // one per category; NaN, or one ChartDraws refuses: no bar there
 };
 
 // Horizontal bars: the categories run down the left side, first at the top;
@@ -28,11 +28,22 @@ struct BarChart {
     double reference = NAN;
     std::string referenceName;
     Color referenceColor;
-    // A logarithmic value axis (powers of ten; values of 0 or less get no
-    // bar); otherwise a linear axis from 0.
+    // A logarithmic value axis (powers of ten); otherwise a linear axis
+    // from 0.
     bool logarithmic = false;
     int width = 900;  // pixels; the height follows from the bars
 };
+
+// The values a chart's axis covers: a linear axis runs from 0 to
+// kChartLargestValue, a logarithmic one from kChartSmallestLogValue to
+// kChartLargestValue. A value outside (or not finite) gets no bar: the
+// caller says so beside the chart.
+constexpr double kChartLargestValue = 1e12;
+constexpr double kChartSmallestLogValue = 1e-6;
+inline bool ChartDraws(double value, bool logarithmic) {
+    return std::isfinite(value) && value <= kChartLargestValue &&
+           (logarithmic ? value >= kChartSmallestLogValue : value >= 0);
+}
 
 struct ChartPicture {
     std::string svg;  // UTF-8; empty when the chart could not be drawn
