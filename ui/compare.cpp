@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "ui/history_commands.h"
 #include "ui/result_source.h"
@@ -115,30 +116,33 @@ std::string figure_text(std::optional<double> v) {
 }
 
 std::vector<CompareRow> compare_rows(const std::vector<json>& docs) {
-    std::vector<CompareRow> rows;
-    std::vector<std::pair<int, double>> places;  // of each row
     std::vector<std::vector<DocRow>> each;
     for (const json& doc : docs) each.push_back(rows_of(doc));
+    // Rows are found by name, so that the work grows with their number, not its square.
+    const auto key = [](const DocRow& r) { return r.section + '\0' + r.test; };
+    std::unordered_map<std::string, size_t> where;
+    std::vector<CompareRow> found;
+    std::vector<std::pair<int, double>> places;  // of each row
     // A row that some document holds of its own; one only derived shows
     // beside a document that holds it.
     for (const std::vector<DocRow>& list : each) {
         for (const DocRow& r : list) {
-            const auto same = [&](const CompareRow& c) { return c.section == r.section && c.test == r.test; };
-            if (r.derived || std::any_of(rows.begin(), rows.end(), same)) continue;
-            // Before the first row that goes after it; rows of one place in the order they come.
-            const std::pair<int, double> place{r.rank, r.place};
-            const size_t at = static_cast<size_t>(std::upper_bound(places.begin(), places.end(), place) - places.begin());
-            places.insert(places.begin() + static_cast<std::ptrdiff_t>(at), place);
-            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at),
-                        CompareRow{r.section, r.test, std::vector<CompareFigures>(docs.size())});
+            if (r.derived || !where.emplace(key(r), found.size()).second) continue;
+            found.push_back(CompareRow{r.section, r.test, std::vector<CompareFigures>(docs.size())});
+            places.push_back({r.rank, r.place});
         }
     }
-    for (CompareRow& row : rows) {
-        for (size_t k = 0; k < docs.size(); ++k) {
-            for (const DocRow& r : each[k])
-                if (r.section == row.section && r.test == row.test) row.figures[k] = r.figures;
-        }
+    for (size_t k = 0; k < docs.size(); ++k) {
+        for (const DocRow& r : each[k])
+            if (auto it = where.find(key(r)); it != where.end()) found[it->second].figures[k] = r.figures;
     }
+    // In the order of their places; rows of one place in the order they came.
+    std::vector<size_t> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return places[a] < places[b]; });
+    std::vector<CompareRow> rows;
+    rows.reserve(found.size());
+    for (size_t i : order) rows.push_back(std::move(found[i]));
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/result_source.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -187,6 +189,42 @@ const char* const kVideoLines[6] = {
 const char* const kThreeDNotMeasured = "6.) 3-D Rendering Test:  not measured, no OpenGL on this display; Score:  %ld";
 const char* const kVideoTotals[2] = {"Total Video Score:  %ld VideoMarks", "Total Video Score:  %ld"};
 
+}  // namespace
+
+std::vector<const char*> result_line_formats() {
+    std::vector<const char*> formats;
+    for (const cpu_test& t : cpu_tests)
+        if (t.line != nullptr) formats.push_back(t.line);
+    for (const char* f : {kOverall, kCached, kUncached, kDiskAverage, kDiskScore, kThreeDNotMeasured}) formats.push_back(f);
+    for (const char* f : kVideoLines) formats.push_back(f);
+    for (const char* f : kVideoTotals) formats.push_back(f);
+    return formats;
+}
+
+namespace {
+
+// Bytes that are not UTF-8 become U+FFFD, as in a JSON document, so that
+// the document (its drive names, its log) can be written out again. A line
+// of ASCII, as the program writes them, is taken as it is.
+void replace_non_utf8(std::string* line) {
+    if (std::all_of(line->begin(), line->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+    *line = json::parse(json(*line).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+}
+
+// Whether a line starting with `c` can be one the program writes: a cheap
+// test that spares every other line the comparison with every format.
+bool can_start_known_line(char c) {
+    static const std::array<bool, 256> starts = [] {
+        std::array<bool, 256> table{};
+        std::vector<const char*> lines = result_line_formats();
+        for (const char* l : {kBanner, kDiskShort, kDiskLong, kVideoHeading}) lines.push_back(l);
+        for (const char* l : kModes) lines.push_back(l);
+        for (const char* l : lines) table[static_cast<unsigned char>(l[0])] = true;
+        return table;
+    }();
+    return starts[static_cast<unsigned char>(c)];
+}
+
 // The document being built from a result file's lines.
 struct LinesReader {
     bool known = false;  // a line the program writes was seen
@@ -303,6 +341,16 @@ struct LinesReader {
         return false;
     }
 
+    json log = json::array();
+
+    // A line in the order of the file: its figures taken, the line kept
+    // for the document's log.
+    void take(std::string line) {
+        replace_non_utf8(&line);
+        if (!line.empty() && can_start_known_line(line[0])) read(line);
+        log.push_back(std::move(line));
+    }
+
     void read(const std::string& line) {
         for (int m = 0; m < 4; ++m) {
             if (line != kModes[m]) continue;
@@ -314,7 +362,7 @@ struct LinesReader {
         if (line == kBanner || cpu_line(line) || disk_line(line) || video_line(line)) known = true;
     }
 
-    json document(const std::vector<std::string>& lines) const {
+    json document() && {
         json settings = json::object();
         const int sections = int(cpu) + int(disk) + int(video);
         if (sections > 1) settings["sections"] = "all";
@@ -324,10 +372,10 @@ struct LinesReader {
         return {{"format", "quobrix-result"},
                 {"version", 1},
                 {"settings", settings},
-                {"cpu", cpu ? json{{"tests", cpuTests}, {"marks", marks}} : json(nullptr)},
-                {"disk", disk ? drives : json(nullptr)},
-                {"video", video ? json{{"tests", videoTests}, {"total", videoTotal}} : json(nullptr)},
-                {"log", lines}};
+                {"cpu", cpu ? json{{"tests", std::move(cpuTests)}, {"marks", std::move(marks)}} : json(nullptr)},
+                {"disk", disk ? std::move(drives) : json(nullptr)},
+                {"video", video ? json{{"tests", std::move(videoTests)}, {"total", std::move(videoTotal)}} : json(nullptr)},
+                {"log", std::move(log)}};
     }
 };
 
@@ -358,8 +406,11 @@ const char* shape_fault(const json& doc) {
 
 // A first pass over the text that builds nothing: it finds every error of
 // the JSON library with its place (a syntax error, a number beyond the
-// range of a double) and bounds the nesting, so that whatever walks the
-// document later (the report, writing it out) never runs out of stack.
+// range of a double), which the library's exceptions do not all carry, and
+// bounds the nesting, so that whatever walks the document later (the
+// report, writing it out) never runs out of stack. (The library's parser
+// with a callback could bound the nesting as it builds, but it searches a
+// container's members at the end of each object in it: quadratic time.)
 struct JsonCheck {
     size_t depth = 0;
     bool tooDeep = false;
@@ -392,15 +443,15 @@ struct JsonCheck {
         --depth;
         return true;
     }
-};
 
-std::string json_fault(const JsonCheck& check) {
-    if (check.tooDeep) return "a JSON document nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
-    const std::string at = " (at byte " + std::to_string(check.errorAt) + ")";
-    // 406: a number that no double holds, such as 1e400 or 400 digits.
-    if (check.errorId == 406) return "a JSON number beyond the range of a double" + at;
-    return "not valid JSON" + at;
-}
+    std::string fault() const {
+        if (tooDeep) return "a JSON document nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+        const std::string at = " (at byte " + std::to_string(errorAt) + ")";
+        // 406: a number that no double holds, such as 1e400 or 400 digits.
+        if (errorId == 406) return "a JSON number beyond the range of a double" + at;
+        return "not valid JSON" + at;
+    }
+};
 
 // A value as an error message shows it: at most a few dozen characters.
 std::string shown_value(const json& v) {
@@ -411,7 +462,7 @@ std::string shown_value(const json& v) {
 std::optional<json> json_document(std::string_view bytes, std::string* error) {
     JsonCheck check;
     if (!json::sax_parse(bytes.begin(), bytes.end(), &check)) {
-        *error = json_fault(check);
+        *error = check.fault();
         return std::nullopt;
     }
     json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -438,16 +489,10 @@ std::optional<json> json_document(std::string_view bytes, std::string* error) {
 }  // namespace
 
 std::optional<json> result_lines_document(const std::vector<std::string>& lines) {
-    // Bytes that are not UTF-8 become U+FFFD, as in a JSON document, so that
-    // the document (its drive names, its log) can be written out again.
-    std::vector<std::string> text;
-    text.reserve(lines.size());
-    for (const std::string& l : lines)
-        text.push_back(json::parse(json(l).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>());
     LinesReader reader;
-    for (const std::string& line : text) reader.read(line);
+    for (const std::string& line : lines) reader.take(line);
     if (!reader.known) return std::nullopt;
-    return reader.document(text);
+    return std::move(reader).document();
 }
 
 std::optional<json> result_document_from_bytes(std::string_view bytes, std::string* error) {
@@ -456,15 +501,17 @@ std::optional<json> result_document_from_bytes(std::string_view bytes, std::stri
     while (first < bytes.size() && std::strchr(" \t\r\n", bytes[first]) != nullptr && bytes[first] != '\0') ++first;
     if (first < bytes.size() && bytes[first] == '{') return json_document(bytes.substr(first), error);
 
+    // Line by line into the reader, with no list of the lines beside the document.
     std::string text(bytes);
-    std::vector<std::string> lines;
+    LinesReader reader;
     split_result_lines(
-        text.data(), text.size(),
-        [](const char* line, void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(line); },
-        &lines);
-    std::optional<json> doc = result_lines_document(lines);
-    if (!doc) *error = "neither a JSON result document nor a result file of this program";
-    return doc;
+        text.data(), text.size(), [](const char* line, void* context) { static_cast<LinesReader*>(context)->take(line); },
+        &reader);
+    if (!reader.known) {
+        *error = "neither a JSON result document nor a result file of this program";
+        return std::nullopt;
+    }
+    return std::move(reader).document();
 }
 
 std::optional<json> read_result_document(const std::string& source, std::string* error) {

@@ -56,6 +56,10 @@ extern const size_t kMaxJsonDepth;
 bool match_result_line(const char* format, std::string_view line, std::vector<std::optional<double>>* numbers,
                        std::vector<std::string>* texts, size_t* work = nullptr);
 
+// Every printf format of a line with figures that a result file is read
+// with (the CPU tests', the marks', the disk's and the video's).
+std::vector<const char*> result_line_formats();
+
 // The most work one match may take: linear in the line's length.
 constexpr size_t kLineMatchWorkBound(size_t formatLength, size_t lineLength) {
     return (formatLength + 4) * (lineLength + 1);
