@@ -132,6 +132,10 @@ private:
     }
 
     void chart(const ReportTable& t) {
+        if (t.rows.size() > plat::kChartMostCategories) {
+            out_ += too_many_for_a_chart_html(t.rows.size());
+            return;
+        }
         std::vector<std::string> leftOut;
         plat::BarChart c;
         c.title = t.chartTitle;
@@ -199,6 +203,11 @@ std::string chart_image_html(const plat::BarChart& chart, const std::string& alt
     return "<img class=\"chart\" width=\"" + std::to_string(picture.size.cx) + "\" height=\"" +
            std::to_string(picture.size.cy) + "\" alt=\"" + html_escape(alt) + "\" src=\"data:image/svg+xml;base64," +
            base64(picture.svg) + "\">\n";
+}
+
+std::string too_many_for_a_chart_html(size_t rows) {
+    return "<p class=\"note\">No chart: its " + std::to_string(rows) + " rows are more than a chart shows (at most " +
+           std::to_string(plat::kChartMostCategories) + "); the table shows them all.</p>\n";
 }
 
 std::string chart_note_html(const std::vector<std::string>& leftOut) {

@@ -41,6 +41,10 @@ std::string marks_over_time_html(const std::vector<ReportSource>& sources) {
     if (trends.empty()) return "";
     std::string out = "<h2>Marks over time</h2>\n<p>The runs of the history in the order they were recorded, the first at the top.</p>\n";
     for (const MarkTrend& t : trends) {
+        if (t.runs.size() > plat::kChartMostCategories) {
+            out += "<h3>" + html_escape(t.name) + "</h3>\n" + too_many_for_a_chart_html(t.runs.size());
+            continue;
+        }
         plat::BarChart c;
         c.title = t.name;
         c.valueTitle = "mark (reference machine: 100)";

@@ -83,7 +83,9 @@ constexpr int kMinPlotPixels = 80;
 
 ChartPicture DrawBarChartSvg(const BarChart& chart) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr || QThread::currentThread() != app->thread() || chart.categories.empty()) return {};
+    if (app == nullptr || QThread::currentThread() != app->thread() || chart.categories.empty() ||
+        chart.categories.size() > kChartMostCategories)
+        return {};
     const int categories = static_cast<int>(chart.categories.size());
     const int bars = std::max<int>(1, static_cast<int>(chart.series.size()));
     const int width = std::max(chart.width, 300);

@@ -440,3 +440,32 @@ TEST(ReportPage, FiguresAChartCannotDrawAreNoted) {
     ASSERT_NE(marksNote, std::string::npos) << trend;
     EXPECT_EQ(trend.substr(marksNote + note.size()), "<li>run 2: not finite</li>\n</ul>\n");
 }
+
+// A chart draws at most kChartMostCategories rows; a table of more keeps
+// every row and says in a note why it has no chart.
+TEST(ReportPage, TooManyRowsForAChart) {
+    plat::BarChart chart;
+    chart.series.push_back({"s", {10, 20, 30}, {}});
+    for (size_t i = 0; i < plat::kChartMostCategories; ++i) {
+        chart.categories.push_back("d" + std::to_string(i));
+        chart.series[0].values.push_back(100);
+    }
+    EXPECT_FALSE(plat::DrawBarChartSvg(chart).svg.empty()) << "at the limit";
+    chart.categories.push_back("one more");
+    chart.series[0].values.push_back(100);
+    EXPECT_TRUE(plat::DrawBarChartSvg(chart).svg.empty()) << "one past it";
+
+    auto drives = [](size_t n) {
+        json doc = {{"format", "quobrix-result"}, {"version", 1}, {"disk", json::array()}};
+        for (size_t i = 0; i < n; ++i) doc["disk"].push_back({{"drive", "/d" + std::to_string(i)}, {"score", 50}});
+        return doc;
+    };
+    const std::string note = "<p class=\"note\">No chart: its 501 rows are more than a chart shows (at most 500); "
+                             "the table shows them all.</p>\n";
+    const std::string many = report_html({{"many", drives(plat::kChartMostCategories + 1)}});
+    EXPECT_NE(many.find("<h3>Drives</h3>\n" + note + "<table class=\"figures\">"), std::string::npos);
+    EXPECT_EQ(many.find("<img class=\"chart\""), std::string::npos);
+    EXPECT_NE(many.find("<th>/d500</th>"), std::string::npos) << "the last row is in the table";
+    const std::string enough = report_html({{"enough", drives(plat::kChartMostCategories)}});
+    EXPECT_NE(enough.find("<h3>Drives</h3>\n<img class=\"chart\""), std::string::npos);
+}

@@ -2,6 +2,7 @@
 // show them: a description in plain types goes in, the SVG text comes out.
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,18 @@ inline bool ChartDraws(double value, bool logarithmic) {
            (logarithmic ? value >= kChartSmallestLogValue : value >= 0);
 }
 
+// The most categories a chart draws: beyond, its layout takes time that
+// grows with the square of their number, and no bar could be told apart.
+constexpr size_t kChartMostCategories = 500;
+
 struct ChartPicture {
     std::string svg;  // UTF-8; empty when the chart could not be drawn
     Size size;        // in pixels
 };
 
-// Draws the chart. Every text is plain text: markup in it is shown as it
-// is written, never interpreted. Call on the user-interface thread, after
+// Draws the chart; no picture for one without categories or with more
+// than kChartMostCategories. Every text is plain text: markup in it is
+// shown as it is written, never interpreted. Call on the user-interface thread, after
 // InitApp.
 ChartPicture DrawBarChartSvg(const BarChart& chart);
 
