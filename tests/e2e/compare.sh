@@ -52,4 +52,12 @@ for file in "$work/huge.json" "$work/version.json"; do
     fail "--open $file --report: message"
   [ -e "$work/page.html" ] && fail "--open $file --report: a page after all"
 done
+# Scores beyond any chart's axis (a line of 309 digits, the largest double):
+# the page is written, the chart leaves them out and says so.
+printf 'test 3.) KFlops per second:  80000;  Score:  1%0308d\r\n' 0 >"$work/huge.bmf"
+printf '{"format": "quobrix-result", "version": 1, "cpu": {"tests": [{"index": 3, "name": "Linpack", "score": 1.7976931348623157e308}]}}' >"$work/largest.json"
+"$bin" --compare "$work/huge.bmf" "$work/largest.json" --report "$work/page.html" >"$work/out" 2>"$work/err" ||
+  fail "scores beyond a chart: exit $?"
+[ "$(grep -c '^<li>Linpack, ' "$work/page.html")" -eq 2 ] || fail "scores beyond a chart: no note for both"
+grep -q '<img class="chart"' "$work/page.html" || fail "scores beyond a chart: no chart"
 echo "compare: tables of result files and JSON documents, files that are no result refused (also by --report)"
