@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/settings.h"
@@ -18,10 +19,18 @@
 
 namespace {
 
+std::string g_dir;  // made for this run, removed at its end
+
 std::string settings_file() {
     static const std::string file = [] {
         char dir[] = "/tmp/qbx-settings-fuzz.XXXXXX";
         if (mkdtemp(dir) == nullptr) std::abort();
+        g_dir = dir;
+        // libFuzzer ends a run with exit(): the folder goes then.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(g_dir, ignored);
+        });
         setenv("XDG_CONFIG_HOME", dir, 1);
         const std::string folder = std::string(dir) + "/" + kSettingsOrganization;
         if (mkdir(folder.c_str(), 0700) != 0) std::abort();

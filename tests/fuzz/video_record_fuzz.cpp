@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 
 namespace {
 
+std::string g_dir;  // made for this run, removed at its end
+
 std::vector<std::string> g_lines;
 const char* const kPipe = "\\\\.\\pipe\\qbxfuzz";
 
@@ -28,6 +31,12 @@ void use_private_runtime_dir() {
     static const bool made = [] {
         char dir[] = "/tmp/qbx-video-fuzz.XXXXXX";
         if (mkdtemp(dir) == nullptr) std::abort();
+        g_dir = dir;
+        // libFuzzer ends a run with exit(): the folder goes then.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(g_dir, ignored);
+        });
         setenv("XDG_RUNTIME_DIR", dir, 1);
         return true;
     }();
