@@ -26,7 +26,7 @@ namespace {
 
 // Qt Charts lays out every title, label and legend name as rich text: a
 // name from a result file holding "<img src=...>" would be obeyed, not shown.
-QString Plain(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
+QString Plain(const std::string& text) { return QString::fromStdString(ChartLabel(text)).toHtmlEscaped(); }
 
 QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
@@ -80,6 +80,16 @@ constexpr int kFramePixels = 130;  // title, legend, value axis and margins
 constexpr int kMinPlotPixels = 80;
 
 }  // namespace
+
+std::string ChartLabel(const std::string& text) {
+    if (text.size() <= kChartMostLabelBytes) return text;
+    const auto starts_character = [&](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80; };
+    const size_t tail = 16;
+    size_t head = kChartMostLabelBytes - 3 - tail, from = text.size() - tail;
+    while (head > 0 && !starts_character(head)) --head;
+    while (from < text.size() && !starts_character(from)) ++from;
+    return text.substr(0, head) + "..." + text.substr(from);
+}
 
 ChartPicture DrawBarChartSvg(const BarChart& chart) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -469,3 +469,29 @@ TEST(ReportPage, TooManyRowsForAChart) {
     const std::string enough = report_html({{"enough", drives(plat::kChartMostCategories)}});
     EXPECT_NE(enough.find("<h3>Drives</h3>\n<img class=\"chart\""), std::string::npos);
 }
+
+// A name of megabytes is shortened before the chart lays it out (which Qt
+// Charts would do for seconds) to its start and end; a name of exactly the
+// limit stays whole, and no cut splits a UTF-8 character.
+TEST(ChartSvg, LongNamesAreShortenedInTheChart) {
+    const size_t limit = plat::kChartMostLabelBytes;
+    struct Case {
+        std::string name, label;
+    } const cases[] = {
+        {std::string(limit, 'a'), std::string(limit, 'a')},
+        {std::string(limit + 1, 'a'), std::string(limit - 19, 'a') + "..." + std::string(16, 'a')},
+        {"cat " + std::string(15 << 20, 'a') + " end", "cat " + std::string(limit - 23, 'a') + "..." + std::string(12, 'a') + " end"},
+        // A two-byte character across the first cut, then across the second.
+        {std::string(limit - 20, 'c') + "\xc3\xa9" + std::string(40, 'c'),
+         std::string(limit - 20, 'c') + "..." + std::string(16, 'c')},
+        {std::string(70, 'c') + "\xc3\xa9" + std::string(15, 'c'), std::string(limit - 19, 'c') + "..." + std::string(15, 'c')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::ChartLabel(c.name), c.label) << c.name.substr(0, 100);
+
+    plat::BarChart chart;
+    chart.categories = {cases[2].name, "b"};
+    chart.series.push_back({"series " + std::string(1 << 20, 's'), {10, 20, 30}, {50, 60}});
+    const plat::ChartPicture p = plat::DrawBarChartSvg(chart);
+    ASSERT_FALSE(p.svg.empty());
+    EXPECT_LT(p.svg.size(), 200000u) << "no name is laid out whole";
+}

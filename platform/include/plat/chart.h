@@ -50,6 +50,13 @@ inline bool ChartDraws(double value, bool logarithmic) {
 // grows with the square of their number, and no bar could be told apart.
 constexpr size_t kChartMostCategories = 500;
 
+// A title, category or series name as the chart lays it out: one longer
+// than kChartMostLabelBytes keeps its start and its end with "..." between
+// them, cut between UTF-8 characters (laying out megabytes of a name would
+// take the chart seconds; Qt Charts elides what still does not fit).
+constexpr size_t kChartMostLabelBytes = 80;
+std::string ChartLabel(const std::string& text);
+
 struct ChartPicture {
     std::string svg;  // UTF-8; empty when the chart could not be drawn
     Size size;        // in pixels
