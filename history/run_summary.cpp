@@ -1,5 +1,7 @@
 #include "history/run_summary.h"
 
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 namespace history {
@@ -25,6 +27,13 @@ bool flag(const json& object, const char* key) {
     return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
+// A test's place in the CPU table; one that no int holds counts as 0
+// (converting it would be undefined).
+int test_index(const json& test) {
+    const double index = number(test, "index").value_or(0);
+    return index >= INT_MIN && index <= INT_MAX ? static_cast<int>(index) : 0;
+}
+
 void cpu_figures(const json& cpu, RunSummary* s) {
     if (!cpu.is_object()) return;
     const json& marks = cpu.value("marks", json());
@@ -35,8 +44,8 @@ void cpu_figures(const json& cpu, RunSummary* s) {
     if (!tests.is_array()) return;
     for (const json& t : tests) {
         if (!t.is_object()) continue;
-        s->tests.push_back({"cpu", static_cast<int>(number(t, "index").value_or(0)), text(t, "name"),
-                            number(t, "rate"), number(t, "score"), number(t, "half_width_percent")});
+        s->tests.push_back({"cpu", test_index(t), text(t, "name"), number(t, "rate"), number(t, "score"),
+                            number(t, "half_width_percent")});
     }
 }
 

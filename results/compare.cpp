@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "results/run_history.h"
 #include "results/document_reader.h"
@@ -88,6 +89,19 @@ std::vector<DocRow> rows_of(const json& doc) {
     return rows;
 }
 
+// A name as the table shows it: one too long for a row keeps its start
+// and its end ("drive ... uncached"), kMaxCompareName bytes in all with
+// the "..." between them, cut between UTF-8 characters.
+std::string table_name(const std::string& name) {
+    if (name.size() <= kMaxCompareName) return name;
+    const auto starts_character = [&](size_t at) { return (static_cast<unsigned char>(name[at]) & 0xC0) != 0x80; };
+    const size_t tail = 16;
+    size_t head = kMaxCompareName - 3 - tail, from = name.size() - tail;
+    while (head > 0 && !starts_character(head)) --head;
+    while (from < name.size() && !starts_character(from)) ++from;
+    return name.substr(0, head) + "..." + name.substr(from);
+}
+
 std::string pad_left(const std::string& s, size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
@@ -96,43 +110,47 @@ std::string pad_left(const std::string& s, size_t width) {
 
 std::string figure_text(std::optional<double> v) {
     if (!v || !std::isfinite(*v)) return "-";
-    char buf[64];
+    char buf[400];  // the largest double has 309 whole digits
     std::snprintf(buf, sizeof buf, std::fabs(*v) >= 1e5 ? "%.0f" : "%.6g", *v);
     return buf;
 }
 
 std::vector<CompareRow> compare_rows(const std::vector<json>& docs) {
-    std::vector<CompareRow> rows;
-    std::vector<std::pair<int, double>> places;  // of each row
     std::vector<std::vector<DocRow>> each;
     for (const json& doc : docs) each.push_back(rows_of(doc));
+    // Rows are found by name, so that the work grows with their number, not its square.
+    const auto key = [](const DocRow& r) { return r.section + '\0' + r.test; };
+    std::unordered_map<std::string, size_t> where;
+    std::vector<CompareRow> found;
+    std::vector<std::pair<int, double>> places;  // of each row
     // A row that some document holds of its own; one only derived shows
     // beside a document that holds it.
     for (const std::vector<DocRow>& list : each) {
         for (const DocRow& r : list) {
-            const auto same = [&](const CompareRow& c) { return c.section == r.section && c.test == r.test; };
-            if (r.derived || std::any_of(rows.begin(), rows.end(), same)) continue;
-            // Before the first row that goes after it; rows of one place in the order they come.
-            const std::pair<int, double> place{r.rank, r.place};
-            const size_t at = static_cast<size_t>(std::upper_bound(places.begin(), places.end(), place) - places.begin());
-            places.insert(places.begin() + static_cast<std::ptrdiff_t>(at), place);
-            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at),
-                        CompareRow{r.section, r.test, std::vector<CompareFigures>(docs.size())});
+            if (r.derived || !where.emplace(key(r), found.size()).second) continue;
+            found.push_back(CompareRow{r.section, r.test, std::vector<CompareFigures>(docs.size())});
+            places.push_back({r.rank, r.place});
         }
     }
-    for (CompareRow& row : rows) {
-        for (size_t k = 0; k < docs.size(); ++k) {
-            for (const DocRow& r : each[k])
-                if (r.section == row.section && r.test == row.test) row.figures[k] = r.figures;
-        }
+    for (size_t k = 0; k < docs.size(); ++k) {
+        for (const DocRow& r : each[k])
+            if (auto it = where.find(key(r)); it != where.end()) found[it->second].figures[k] = r.figures;
     }
+    // In the order of their places; rows of one place in the order they came.
+    std::vector<size_t> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return places[a] < places[b]; });
+    std::vector<CompareRow> rows;
+    rows.reserve(found.size());
+    for (size_t i : order) rows.push_back(std::move(found[i]));
     return rows;
 }
 
 std::string change_text(std::optional<double> base, std::optional<double> value) {
     if (!base || !value || *base == 0 || !std::isfinite(*base) || !std::isfinite(*value)) return "-";
-    double percent = (*value - *base) / *base * 100;
-    char buf[64];
+    const double percent = (*value - *base) / *base * 100;
+    if (!std::isfinite(percent)) return "-";  // a change beyond the range of a double
+    char buf[400];
     std::snprintf(buf, sizeof buf, "%+.1f%%", percent);
     // Changes that round to nothing are no change either way.
     return std::string(buf) == "+0.0%" || std::string(buf) == "-0.0%" ? "0.0%" : buf;
@@ -143,7 +161,7 @@ std::string compare_table(const std::vector<json>& docs, const std::vector<std::
     std::string out = "Changes against [1], in per cent:\n";
     for (size_t k = 0; k < names.size(); ++k) out += "  [" + std::to_string(k + 1) + "] " + names[k] + "\n";
     size_t label = 24;
-    for (const CompareRow& r : rows) label = std::max(label, r.test.size() + 2);
+    for (const CompareRow& r : rows) label = std::max(label, table_name(r.test).size() + 2);
     const size_t figure = 12, change = 9;
 
     std::string head(label, ' ');
@@ -160,7 +178,8 @@ std::string compare_table(const std::vector<json>& docs, const std::vector<std::
             section = r.section;
             out += "\n" + section + std::string(label - section.size(), ' ') + head.substr(label) + "\n";
         }
-        std::string line = "  " + r.test + std::string(label - 2 - r.test.size(), ' ');
+        const std::string name = table_name(r.test);
+        std::string line = "  " + name + std::string(label - 2 - name.size(), ' ');
         const CompareFigures& base = r.figures[0];
         for (size_t k = 0; k < r.figures.size(); ++k) {
             const CompareFigures& f = r.figures[k];

@@ -31,7 +31,10 @@ std::string figure_text(std::optional<double> v);
 std::string change_text(std::optional<double> base, std::optional<double> value);
 
 // The table --compare prints: the files numbered [1], [2], ... under their
-// names, then a line per row.
+// names, then a line per row. A test or drive name longer than
+// kMaxCompareName bytes is shortened there to its start and its end with
+// "..." between; the documents keep it whole.
+constexpr size_t kMaxCompareName = 60;
 std::string compare_table(const std::vector<nlohmann::json>& docs, const std::vector<std::string>& names);
 
 // Reads every file and prints the table on standard output: 0; a file

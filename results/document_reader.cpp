@@ -1,7 +1,11 @@
 #include "results/document_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "common/memory.h"
@@ -17,6 +21,7 @@
 using nlohmann::json;
 
 const char* const kSortsMeanName = "numeric and string sort (mean)";
+const size_t kMaxJsonDepth = 64;
 
 namespace {
 
@@ -56,45 +61,107 @@ size_t number_length(std::string_view t, char conv) {
     return n;
 }
 
-bool match_from(const char* f, std::string_view t, std::vector<std::optional<double>>* numbers,
-                std::vector<std::string>* texts) {
-    while (*f != '\0') {
-        if (*f != '%' || f[1] == '%') {
-            if (t.empty() || t[0] != *f) return false;
-            f += *f == '%' ? 2 : 1;
-            t.remove_prefix(1);
-            continue;
-        }
-        ++f;
-        while (*f == '.' || *f == 'l' || is_digit(*f)) ++f;  // precision and length
-        const char conv = *f++;
-        if (conv == 's') {
-            // Any text, the shortest first: the rest of the format decides.
-            for (size_t n = 0; n <= t.size(); ++n) {
-                texts->emplace_back(t.substr(0, n));
-                const size_t had = numbers->size(), hadTexts = texts->size();
-                if (match_from(f, t.substr(n), numbers, texts)) return true;
-                numbers->resize(had);
-                texts->resize(hadTexts - 1);
+// One match of a line against a format. The work is counted in bytes
+// looked at, so that a test can hold it to its bound.
+struct LineMatch {
+    std::vector<std::optional<double>>* numbers;
+    size_t work = 0;
+
+    // Matches f from its start up to its end or its text conversion against
+    // the start of *t, taking off what matched. Returns the format's rest
+    // (past the "%s"; *text set) or its end, nullptr on a mismatch.
+    const char* fixed_part(const char* f, std::string_view* t, bool* text) {
+        *text = false;
+        while (*f != '\0') {
+            if (*f != '%' || f[1] == '%') {
+                ++work;
+                if (t->empty() || (*t)[0] != *f) return nullptr;
+                f += *f == '%' ? 2 : 1;
+                t->remove_prefix(1);
+                continue;
             }
-            return false;
+            ++f;
+            while (*f == '.' || *f == 'l' || is_digit(*f)) ++f;  // precision and length
+            const char conv = *f++;
+            if (conv == 's') {
+                *text = true;
+                return f;
+            }
+            if (conv != 'd' && conv != 'f' && conv != 'g') return nullptr;
+            if (size_t n = non_number_length(*t)) {
+                work += n;
+                if (conv == 'd') return nullptr;
+                numbers->push_back(std::nullopt);
+                t->remove_prefix(n);
+                continue;
+            }
+            const size_t n = number_length(*t, conv);
+            work += 2 * n + 1;  // scanned, then converted
+            if (n == 0) return nullptr;
+            double v = 0.0;
+            if (std::from_chars(t->data(), t->data() + n, v).ec != std::errc()) return nullptr;
+            numbers->push_back(v);
+            t->remove_prefix(n);
         }
-        if (conv != 'd' && conv != 'f' && conv != 'g') return false;
-        if (size_t n = non_number_length(t)) {
-            if (conv == 'd') return false;
-            numbers->push_back(std::nullopt);
-            t.remove_prefix(n);
-            continue;
-        }
-        const size_t n = number_length(t, conv);
-        if (n == 0) return false;
-        double v = 0.0;
-        if (std::from_chars(t.data(), t.data() + n, v).ec != std::errc()) return false;
-        numbers->push_back(v);
-        t.remove_prefix(n);
+        return f;
     }
-    return t.empty();
+
+    // The whole line. A format holds at most one %s, which ends it or is
+    // followed by a literal character: the text is the shortest that lets
+    // the rest match, and its ends are tried only where that character
+    // stands. Each try reads the rest's literals and numbers once, and the
+    // numbers of two tries lie apart, so the work grows with the line's
+    // length, not with its square.
+    bool whole(const char* f, std::string_view t, std::string* text, bool* hasText) {
+        f = fixed_part(f, &t, hasText);
+        if (f == nullptr) return false;
+        if (!*hasText) return t.empty();
+        if (*f == '\0') {
+            work += t.size();
+            text->assign(t);
+            return true;
+        }
+        if (*f == '%' && f[1] != '%') return false;  // a conversion right after the text: no bound
+        const char next = *f;
+        const size_t numbersBefore = numbers->size();
+        for (size_t end = 0;; ++end) {
+            const size_t at = t.find(next, end);
+            work += (at == std::string_view::npos ? t.size() : at) - end + 1;
+            if (at == std::string_view::npos) return false;
+            end = at;
+            std::string_view rest = t.substr(end);
+            bool again = false;
+            const char* stop = fixed_part(f, &rest, &again);
+            if (again) return false;  // a second %s
+            if (stop != nullptr && rest.empty()) {
+                work += end;
+                text->assign(t.substr(0, end));
+                return true;
+            }
+            numbers->resize(numbersBefore);
+        }
+    }
+};
+
+}  // namespace
+
+bool match_result_line(const char* format, std::string_view line, std::vector<std::optional<double>>* numbers,
+                       std::vector<std::string>* texts, size_t* work) {
+    LineMatch m{numbers};
+    std::string text;
+    const size_t numbersBefore = numbers->size();
+    bool hasText = false;
+    const bool ok = m.whole(format, line, &text, &hasText);
+    if (work != nullptr) *work = m.work;
+    if (!ok) {
+        numbers->resize(numbersBefore);
+        return false;
+    }
+    if (hasText) texts->push_back(std::move(text));
+    return true;
 }
+
+namespace {
 
 json figure(std::optional<double> v) { return v ? json(*v) : json(nullptr); }
 
@@ -121,6 +188,42 @@ const char* const kVideoLines[6] = {
 };
 const char* const kThreeDNotMeasured = "6.) 3-D Rendering Test:  not measured, no OpenGL on this display; Score:  %ld";
 const char* const kVideoTotals[2] = {"Total Video Score:  %ld VideoMarks", "Total Video Score:  %ld"};
+
+}  // namespace
+
+std::vector<const char*> result_line_formats() {
+    std::vector<const char*> formats;
+    for (const cpu_test& t : cpu_tests)
+        if (t.line != nullptr) formats.push_back(t.line);
+    for (const char* f : {kOverall, kCached, kUncached, kDiskAverage, kDiskScore, kThreeDNotMeasured}) formats.push_back(f);
+    for (const char* f : kVideoLines) formats.push_back(f);
+    for (const char* f : kVideoTotals) formats.push_back(f);
+    return formats;
+}
+
+namespace {
+
+// Bytes that are not UTF-8 become U+FFFD, as in a JSON document, so that
+// the document (its drive names, its log) can be written out again. A line
+// of ASCII, as the program writes them, is taken as it is.
+void replace_non_utf8(std::string* line) {
+    if (std::all_of(line->begin(), line->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+    *line = json::parse(json(*line).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+}
+
+// Whether a line starting with `c` can be one the program writes: a cheap
+// test that spares every other line the comparison with every format.
+bool can_start_known_line(char c) {
+    static const std::array<bool, 256> starts = [] {
+        std::array<bool, 256> table{};
+        std::vector<const char*> lines = result_line_formats();
+        for (const char* l : {kBanner, kDiskShort, kDiskLong, kVideoHeading}) lines.push_back(l);
+        for (const char* l : kModes) lines.push_back(l);
+        for (const char* l : lines) table[static_cast<unsigned char>(l[0])] = true;
+        return table;
+    }();
+    return starts[static_cast<unsigned char>(c)];
+}
 
 // The document being built from a result file's lines.
 struct LinesReader {
@@ -156,7 +259,13 @@ struct LinesReader {
                     test["mean_of"] = {0, 1};
                     break;
                 case Shown::Whole:
-                    if (rate) rate = static_cast<double>(static_cast<long double>(*rate) / t.scale);
+                    if (rate) {
+                        // A rate in thousands of a huge figure may lie beyond a double: no figure then.
+                        const long double scaled = static_cast<long double>(*rate) / t.scale;
+                        rate = std::fabs(scaled) <= std::numeric_limits<double>::max()
+                                   ? std::optional<double>(static_cast<double>(scaled))
+                                   : std::nullopt;
+                    }
                     break;
                 case Shown::WholeByIndex:
                     // The line shows the rate times the score.
@@ -232,6 +341,16 @@ struct LinesReader {
         return false;
     }
 
+    json log = json::array();
+
+    // A line in the order of the file: its figures taken, the line kept
+    // for the document's log.
+    void take(std::string line) {
+        replace_non_utf8(&line);
+        if (!line.empty() && can_start_known_line(line[0])) read(line);
+        log.push_back(std::move(line));
+    }
+
     void read(const std::string& line) {
         for (int m = 0; m < 4; ++m) {
             if (line != kModes[m]) continue;
@@ -243,7 +362,7 @@ struct LinesReader {
         if (line == kBanner || cpu_line(line) || disk_line(line) || video_line(line)) known = true;
     }
 
-    json document(const std::vector<std::string>& lines) const {
+    json document() && {
         json settings = json::object();
         const int sections = int(cpu) + int(disk) + int(video);
         if (sections > 1) settings["sections"] = "all";
@@ -253,10 +372,10 @@ struct LinesReader {
         return {{"format", "quobrix-result"},
                 {"version", 1},
                 {"settings", settings},
-                {"cpu", cpu ? json{{"tests", cpuTests}, {"marks", marks}} : json(nullptr)},
-                {"disk", disk ? drives : json(nullptr)},
-                {"video", video ? json{{"tests", videoTests}, {"total", videoTotal}} : json(nullptr)},
-                {"log", lines}};
+                {"cpu", cpu ? json{{"tests", std::move(cpuTests)}, {"marks", std::move(marks)}} : json(nullptr)},
+                {"disk", disk ? std::move(drives) : json(nullptr)},
+                {"video", video ? json{{"tests", std::move(videoTests)}, {"total", std::move(videoTotal)}} : json(nullptr)},
+                {"log", std::move(log)}};
     }
 };
 
@@ -285,12 +404,70 @@ const char* shape_fault(const json& doc) {
     return nullptr;
 }
 
+// A first pass over the text that builds nothing: it finds every error of
+// the JSON library with its place (a syntax error, a number beyond the
+// range of a double), which the library's exceptions do not all carry, and
+// bounds the nesting, so that whatever walks the document later (the
+// report, writing it out) never runs out of stack. (The library's parser
+// with a callback could bound the nesting as it builds, but it searches a
+// container's members at the end of each object in it: quadratic time.)
+struct JsonCheck {
+    size_t depth = 0;
+    bool tooDeep = false;
+    size_t errorAt = 0;
+    int errorId = 0;  // the library's exception id; 0: none
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool start_object(size_t) { return enter(); }
+    bool end_object() { return leave(); }
+    bool start_array(size_t) { return enter(); }
+    bool end_array() { return leave(); }
+    bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        errorAt = position;
+        errorId = e.id;
+        return false;
+    }
+
+    bool enter() {
+        tooDeep = ++depth > kMaxJsonDepth;
+        return !tooDeep;
+    }
+    bool leave() {
+        --depth;
+        return true;
+    }
+
+    std::string fault() const {
+        if (tooDeep) return "a JSON document nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+        const std::string at = " (at byte " + std::to_string(errorAt) + ")";
+        // 406: a number that no double holds, such as 1e400 or 400 digits.
+        if (errorId == 406) return "a JSON number beyond the range of a double" + at;
+        return "not valid JSON" + at;
+    }
+};
+
+// A value as an error message shows it: at most a few dozen characters.
+std::string shown_value(const json& v) {
+    std::string text = v.dump(-1, ' ', true);  // ASCII only, so it may be cut anywhere
+    return text.size() <= 40 ? text : text.substr(0, 37) + "...";
+}
+
 std::optional<json> json_document(std::string_view bytes, std::string* error) {
-    json doc;
-    try {
-        doc = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& e) {
-        *error = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    JsonCheck check;
+    if (!json::sax_parse(bytes.begin(), bytes.end(), &check)) {
+        *error = check.fault();
+        return std::nullopt;
+    }
+    json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        *error = "not valid JSON";
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != "quobrix-result") {
@@ -298,7 +475,7 @@ std::optional<json> json_document(std::string_view bytes, std::string* error) {
         return std::nullopt;
     }
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"] != 1) {
-        const std::string version = doc.contains("version") ? doc["version"].dump() : "missing";
+        const std::string version = doc.contains("version") ? shown_value(doc["version"]) : "missing";
         *error = "a result document of version " + version + ", which this program cannot read";
         return std::nullopt;
     }
@@ -311,22 +488,11 @@ std::optional<json> json_document(std::string_view bytes, std::string* error) {
 
 }  // namespace
 
-bool match_result_line(const char* format, std::string_view line, std::vector<std::optional<double>>* numbers,
-                       std::vector<std::string>* texts) {
-    return match_from(format, line, numbers, texts);
-}
-
 std::optional<json> result_lines_document(const std::vector<std::string>& lines) {
-    // Bytes that are not UTF-8 become U+FFFD, as in a JSON document, so that
-    // the document (its drive names, its log) can be written out again.
-    std::vector<std::string> text;
-    text.reserve(lines.size());
-    for (const std::string& l : lines)
-        text.push_back(json::parse(json(l).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>());
     LinesReader reader;
-    for (const std::string& line : text) reader.read(line);
+    for (const std::string& line : lines) reader.take(line);
     if (!reader.known) return std::nullopt;
-    return reader.document(text);
+    return std::move(reader).document();
 }
 
 std::optional<json> result_document_from_bytes(std::string_view bytes, std::string* error) {
@@ -335,15 +501,17 @@ std::optional<json> result_document_from_bytes(std::string_view bytes, std::stri
     while (first < bytes.size() && std::strchr(" \t\r\n", bytes[first]) != nullptr && bytes[first] != '\0') ++first;
     if (first < bytes.size() && bytes[first] == '{') return json_document(bytes.substr(first), error);
 
+    // Line by line into the reader, with no list of the lines beside the document.
     std::string text(bytes);
-    std::vector<std::string> lines;
+    LinesReader reader;
     split_result_lines(
-        text.data(), text.size(),
-        [](const char* line, void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(line); },
-        &lines);
-    std::optional<json> doc = result_lines_document(lines);
-    if (!doc) *error = "neither a JSON result document nor a result file of this program";
-    return doc;
+        text.data(), text.size(), [](const char* line, void* context) { static_cast<LinesReader*>(context)->take(line); },
+        &reader);
+    if (!reader.known) {
+        *error = "neither a JSON result document nor a result file of this program";
+        return std::nullopt;
+    }
+    return std::move(reader).document();
 }
 
 std::optional<json> read_result_document(const std::string& source, std::string* error) {

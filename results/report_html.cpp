@@ -43,7 +43,7 @@ const char* const kStyle =
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "td.none{color:#909090;text-align:center}tr.group th{background:#e4e4e4}"
     ".swatch{display:inline-block;width:12px;height:12px;margin-right:6px;vertical-align:-1px}"
-    "img.chart{display:block;margin:8px 0}";
+    "img.chart{display:block;margin:8px 0}.note{color:#505050;font-size:13px}";
 
 std::string swatch(size_t doc) {
     return "<span class=\"swatch\" style=\"background:" + css_color(document_color(doc)) + "\"></span>";
@@ -132,6 +132,11 @@ private:
     }
 
     void chart(const ReportTable& t) {
+        if (t.rows.size() > plat::kChartMostCategories) {
+            out_ += too_many_for_a_chart_html(t.rows.size());
+            return;
+        }
+        std::vector<std::string> leftOut;
         plat::BarChart c;
         c.title = t.chartTitle;
         c.valueTitle =
@@ -146,10 +151,13 @@ private:
             for (const ReportTable::Row& r : t.rows) {
                 const ReportFigure& f = r.figures[d][static_cast<size_t>(t.chartFigure)];
                 s.values.push_back(f.present ? f.value : NAN);
+                if (f.present && !plat::ChartDraws(f.value, t.logarithmic))
+                    leftOut.push_back(r.name + ", " + m_.labels[d] + ": " + f.text);
             }
             c.series.push_back(std::move(s));
         }
         out_ += chart_image_html(c, t.chartTitle);
+        out_ += chart_note_html(leftOut);
     }
 
     void table(const ReportTable& t) {
@@ -195,6 +203,20 @@ std::string chart_image_html(const plat::BarChart& chart, const std::string& alt
     return "<img class=\"chart\" width=\"" + std::to_string(picture.size.cx) + "\" height=\"" +
            std::to_string(picture.size.cy) + "\" alt=\"" + html_escape(alt) + "\" src=\"data:image/svg+xml;base64," +
            base64(picture.svg) + "\">\n";
+}
+
+std::string too_many_for_a_chart_html(size_t rows) {
+    return "<p class=\"note\">No chart: its " + std::to_string(rows) + " rows are more than a chart shows (at most " +
+           std::to_string(plat::kChartMostCategories) + "); the table shows them all.</p>\n";
+}
+
+std::string chart_note_html(const std::vector<std::string>& leftOut) {
+    if (leftOut.empty()) return "";
+    std::string out =
+        "<p class=\"note\">Left out of the chart: figures it cannot draw (not finite, or beyond the range of "
+        "its axis), shown in the table only:</p>\n<ul class=\"note\">\n";
+    for (const std::string& item : leftOut) out += "<li>" + html_escape(item) + "</li>\n";
+    return out + "</ul>\n";
 }
 
 std::string html_escape(const std::string& text) {

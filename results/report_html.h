@@ -19,6 +19,13 @@ bool write_report_html(const std::string& path, const std::vector<ReportSource>&
 // A chart as an image inside the page (its SVG as a data address), or
 // empty when it could not be drawn; `alt` names it.
 std::string chart_image_html(const plat::BarChart& chart, const std::string& alt);
+// The note under a chart that names the figures it left out, because
+// plat::ChartDraws refuses them ("Linpack, run.json: 1,234"); empty when
+// there are none.
+std::string chart_note_html(const std::vector<std::string>& leftOut);
+// The note that stands in for a chart of more rows than
+// plat::kChartMostCategories.
+std::string too_many_for_a_chart_html(size_t rows);
 // The colour of the reference machine's line in every chart.
 extern const plat::Color kReportReferenceColor;
 

@@ -41,6 +41,10 @@ std::string marks_over_time_html(const std::vector<ReportSource>& sources) {
     if (trends.empty()) return "";
     std::string out = "<h2>Marks over time</h2>\n<p>The runs of the history in the order they were recorded, the first at the top.</p>\n";
     for (const MarkTrend& t : trends) {
+        if (t.runs.size() > plat::kChartMostCategories) {
+            out += "<h3>" + html_escape(t.name) + "</h3>\n" + too_many_for_a_chart_html(t.runs.size());
+            continue;
+        }
         plat::BarChart c;
         c.title = t.name;
         c.valueTitle = "mark (reference machine: 100)";
@@ -49,9 +53,16 @@ std::string marks_over_time_html(const std::vector<ReportSource>& sources) {
         c.referenceColor = kReportReferenceColor;
         c.categories = t.runs;
         plat::ChartSeries series{t.name, kMarkColor, {}};
-        for (const std::optional<double>& v : t.values) series.values.push_back(v ? *v : NAN);
+        std::vector<std::string> leftOut;
+        for (size_t k = 0; k < t.values.size(); ++k) {
+            const std::optional<double>& v = t.values[k];
+            series.values.push_back(v ? *v : NAN);
+            if (v && !plat::ChartDraws(*v, c.logarithmic))
+                leftOut.push_back(t.runs[k] + ": " + (std::isfinite(*v) ? format_figure(*v, false) : "not finite"));
+        }
         c.series.push_back(std::move(series));
         out += chart_image_html(c, t.name);
+        out += chart_note_html(leftOut);
     }
     return out;
 }

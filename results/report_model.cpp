@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "plat/chart.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -239,7 +241,8 @@ void choose_scale(ReportTable& t) {
     for (const ReportTable::Row& r : t.rows)
         for (const auto& doc : r.figures) {
             const ReportFigure& f = doc[static_cast<size_t>(t.chartFigure)];
-            if (!f.present || !(f.value > 0)) continue;
+            // Figures no chart can draw have no say in its scale.
+            if (!f.present || !(f.value > 0) || !plat::ChartDraws(f.value, true)) continue;
             low = std::min(low, f.value);
             high = std::max(high, f.value);
         }

@@ -16,8 +16,8 @@ const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early or a section ended on its error\n"
     "line (or the file could not be read, printing failed, or the mail was not\n"
-    "accepted), 2 usage error (or a file given to --compare that is no result),\n"
-    "3 --check found a figure that fell.";
+    "accepted), 2 usage error (or a file given to --compare or --report that is\n"
+    "no result), 3 --check found a figure that fell.";
 
 namespace {
 

@@ -93,7 +93,7 @@ int save_report_file(const std::string& path, const std::vector<ReportSource>& s
 // --report of files read (--open, --compare): their documents side by side.
 int report_files(const std::vector<std::string>& files, const std::string& path) {
     const std::optional<std::vector<ReportSource>> sources = file_report_sources(files);
-    return sources ? save_report_file(path, *sources) : 1;
+    return sources ? save_report_file(path, *sources) : 2;  // a file that is no result is refused
 }
 
 // --compare with --report: the charts need the toolkit, never a display.

@@ -26,11 +26,13 @@ namespace {
 
 // Qt Charts lays out every title, label and legend name as rich text: a
 // name from a result file holding "<img src=...>" would be obeyed, not shown.
-QString Plain(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
+QString Plain(const std::string& text) { return QString::fromStdString(ChartLabel(text)).toHtmlEscaped(); }
 
 QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
-bool Drawable(double v, bool logarithmic) { return std::isfinite(v) && (!logarithmic || v > 0); }
+// Whatever the caller passes, the axis stays finite: an infinite range
+// makes Qt Charts recurse without end.
+bool Drawable(double v, bool logarithmic) { return ChartDraws(v, logarithmic); }
 
 struct ValueRange {
     double low = 0, high = 1;
@@ -79,9 +81,21 @@ constexpr int kMinPlotPixels = 80;
 
 }  // namespace
 
+std::string ChartLabel(const std::string& text) {
+    if (text.size() <= kChartMostLabelBytes) return text;
+    const auto starts_character = [&](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80; };
+    const size_t tail = 16;
+    size_t head = kChartMostLabelBytes - 3 - tail, from = text.size() - tail;
+    while (head > 0 && !starts_character(head)) --head;
+    while (from < text.size() && !starts_character(from)) ++from;
+    return text.substr(0, head) + "..." + text.substr(from);
+}
+
 ChartPicture DrawBarChartSvg(const BarChart& chart) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr || QThread::currentThread() != app->thread() || chart.categories.empty()) return {};
+    if (app == nullptr || QThread::currentThread() != app->thread() || chart.categories.empty() ||
+        chart.categories.size() > kChartMostCategories)
+        return {};
     const int categories = static_cast<int>(chart.categories.size());
     const int bars = std::max<int>(1, static_cast<int>(chart.series.size()));
     const int width = std::max(chart.width, 300);

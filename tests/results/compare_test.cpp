@@ -130,6 +130,8 @@ TEST(Compare, ChangeText) {
         {100, 125, "+25.0%"}, {100, 80, "-20.0%"},  {100, 100.04, "0.0%"}, {100, 99.96, "0.0%"},
         {100, 100.06, "+0.1%"}, {0, 5, "-"},        {std::nullopt, 5, "-"}, {5, std::nullopt, "-"},
         {-50, -25, "-50.0%"},
+        // Beyond the range of a double: no change to give, not "+inf%".
+        {1e-300, 1e300, "-"},   {-1e308, 1.7e308, "-"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(change_text(c.base, c.value), c.text) << c.base.value_or(-1) << " " << c.value.value_or(-1);
@@ -151,4 +153,57 @@ TEST(Compare, TableLayout) {
     EXPECT_TRUE(has("  Linpack                              80000       10568       80000     0.0%       10568     0.0%"));
     EXPECT_TRUE(has("  3-D rendering                           30        1200           -        -           0  -100.0%"));
     EXPECT_TRUE(has("Disk                                rate [1]   score [1]    rate [2]   change   score [2]   change"));
+}
+
+// Figures as the table prints them: whole from 100000 on, every digit of
+// the largest double, six digits below.
+TEST(Compare, FigureText) {
+    EXPECT_EQ(figure_text(99999.5), "99999.5");
+    EXPECT_EQ(figure_text(100000.4), "100000");
+    EXPECT_EQ(figure_text(1.5e-7), "1.5e-07");
+    EXPECT_EQ(figure_text(std::nullopt), "-");
+    const std::string largest = figure_text(1.7976931348623157e308);
+    EXPECT_EQ(largest.size(), 309u);
+    EXPECT_EQ(largest.substr(0, 17), "17976931348623157");
+}
+
+// A long test or drive name keeps its start and end in the table, the
+// whole row kept short; exactly kMaxCompareName bytes stay as they are,
+// and a cut never splits a UTF-8 character.
+TEST(Compare, LongNamesAreShortenedInTheTable) {
+    auto doc_with_drive = [](const std::string& drive) {
+        return json{{"format", "quobrix-result"},
+                    {"version", 1},
+                    {"disk", {{{"drive", drive}, {"average_megabytes_per_second", 5}, {"score", 100}}}}};
+    };
+    auto table_row = [](const std::string& table, const std::string& start) {
+        const size_t at = table.find("\n  " + start);
+        return at == std::string::npos ? std::string() : table.substr(at + 3, table.find('\n', at + 1) - at - 3);
+    };
+    const std::string drive = "/mnt/" + std::string(15 << 20, 'a') + "/end";
+    const std::string table = compare_table({doc_with_drive(drive), doc_with_drive(drive)}, {"a", "b"});
+    EXPECT_LT(table.size(), 2000u);
+    const std::string row = table_row(table, "drive /mnt/");
+    ASSERT_FALSE(row.empty()) << table;
+    const std::string shown = "drive /mnt/" + std::string(30, 'a') + "...aaaaa/end cached";
+    ASSERT_EQ(shown.size(), kMaxCompareName);
+    EXPECT_EQ(row.substr(0, kMaxCompareName + 2), shown + "  ");
+    EXPECT_EQ(compare_rows({doc_with_drive(drive)})[0].test, "drive " + drive + " cached") << "the row keeps the whole name";
+
+    struct Case {
+        std::string drive, shown;
+    } const cases[] = {
+        // "drive " and " cached" around it: 47 bytes of name make 60.
+        {std::string(47, 'b'), "drive " + std::string(47, 'b') + " cached"},
+        {std::string(48, 'b'), "drive " + std::string(35, 'b') + "..." + std::string(9, 'b') + " cached"},
+        // A two-byte character across either cut is left out whole.
+        {std::string(34, 'c') + "\xc3\xa9" + std::string(40, 'c'),
+         "drive " + std::string(34, 'c') + "..." + std::string(9, 'c') + " cached"},
+        {std::string(40, 'c') + "\xc3\xa9" + std::string(8, 'c'),
+         "drive " + std::string(35, 'c') + "..." + std::string(8, 'c') + " cached"},
+    };
+    for (const Case& c : cases) {
+        const std::string t = compare_table({doc_with_drive(c.drive)}, {"a"});
+        EXPECT_EQ(table_row(t, "drive ").substr(0, c.shown.size() + 1), c.shown + " ") << c.drive;
+    }
 }

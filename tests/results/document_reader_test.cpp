@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -239,4 +240,87 @@ TEST(ResultSource, WhatIsNoResultIsRefused) {
     const fs::path big = write_file("big.bmf", "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)\r\n");
     fs::resize_file(big, (16u << 20) + 1);
     EXPECT_EQ(refusal(big.string()), "too large to be a result (over 16 MB)");
+}
+
+// Every error the JSON library meets is a refusal with its reason, whichever
+// key holds it: numbers no double holds, too deep a nesting (at the limit
+// and one past it), and a version too long to repeat whole.
+TEST(ResultSource, JsonLibraryErrorsAreRefusals) {
+    const std::string head = R"({"format": "quobrix-result", "version": 1, )";
+    const std::string digits400(400, '7');
+    auto nested = [&](size_t levels) {
+        return head + "\"deep\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;  // empty: accepted
+    } const cases[] = {
+        {"a score of 1e400", head + R"("cpu": {"tests": [{"index": 3, "score": 1e400}]}})",
+         "a JSON number beyond the range of a double (at byte 88)"},
+        {"a score of -1e400", head + R"("cpu": {"tests": [{"index": 3, "score": -1e400}]}})",
+         "a JSON number beyond the range of a double (at byte 89)"},
+        {"400 digits", head + "\"cpu\": {\"tests\": [{\"rate\": " + digits400 + "}]}}",
+         "a JSON number beyond the range of a double (at byte 470)"},
+        {"in the version", R"({"format": "quobrix-result", "version": 1e400})",
+         "a JSON number beyond the range of a double (at byte 45)"},
+        {"in a key nobody reads", head + R"("later": {"x": 1E+400}})", "a JSON number beyond the range of a double (at byte 64)"},
+        {"the largest double", head + R"("cpu": {"tests": [{"score": 1.7976931348623157e308}]}})", ""},
+        {"nested to the limit", nested(kMaxJsonDepth), ""},
+        {"nested one past it", nested(kMaxJsonDepth + 1), "a JSON document nested more than 64 levels deep"},
+        {"a long version", R"({"format": "quobrix-result", "version": ")" + std::string(100, 'v') + "\"}",
+         "a result document of version \"" + std::string(36, 'v') + "..., which this program cannot read"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::optional<json> doc = result_document_from_bytes(c.text, &error);
+        EXPECT_EQ(doc.has_value(), c.error.empty()) << c.what << ": " << error;
+        if (!c.error.empty()) {
+            EXPECT_EQ(error, c.error) << c.what;
+        }
+    }
+}
+
+// The formats with a text: the drive's name runs to the end, or stands
+// before " is: ". Lines of a megabyte shaped to make a matcher try many
+// ends stay within the work bound, and give the right text.
+TEST(ResultSource, LineMatchWorkIsLinear) {
+    const size_t n = 1 << 20;
+    std::string repeated;
+    while (repeated.size() < n) repeated += " is: 1";
+    struct Case {
+        const char* format;
+        std::string line;
+        bool matches;
+        size_t textLength;
+    } const cases[] = {
+        {"Cached I/O performance is: %.3g Megabytes/sec for drive %s",
+         "Cached I/O performance is: 1 Megabytes/sec for drive " + std::string(n, 'x'), true, n},
+        {"Uncached I/O performance is: %.2g Megabytes/sec for drive %s",
+         "Uncached I/O performance is: 1 Megabytes/sec for drive " + std::string(n, ' '), true, n},
+        {"Total Disk I/O performance for drive %s is: %.3g Megabytes/sec.",
+         "Total Disk I/O performance for drive " + repeated, false, 0},
+        {"Total Disk I/O performance for drive %s is: %.3g Megabytes/sec.",
+         "Total Disk I/O performance for drive " + repeated + " is: 2 Megabytes/sec.", true, repeated.size()},
+        {"Total Disk I/O performance for drive %s is: %.3g Megabytes/sec.",
+         "Total Disk I/O performance for drive " + std::string(n, ' ') + "is: 1" + std::string(n, '1'), false, 0},
+        {"Total Disk Score:  %ld DiskMarks", "Total Disk Score:  " + std::string(n, '9') + " DiskMarks", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::optional<double>> numbers;
+        std::vector<std::string> texts;
+        size_t work = 0;
+        EXPECT_EQ(match_result_line(c.format, c.line, &numbers, &texts, &work), c.matches) << c.format;
+        EXPECT_LE(work, kLineMatchWorkBound(std::strlen(c.format), c.line.size())) << c.format;
+        if (c.matches) {
+            ASSERT_EQ(texts.size(), 1u) << c.format;
+            EXPECT_EQ(texts[0].size(), c.textLength) << c.format;
+        }
+    }
+    // Formats whose text could end anywhere never match, so no line can make them slow.
+    for (const char* format : {"%s%d", "a %s b %s c", "%s%.3g MB"}) {
+        std::vector<std::optional<double>> numbers;
+        std::vector<std::string> texts;
+        EXPECT_FALSE(match_result_line(format, "a 1 b 2 c", &numbers, &texts)) << format;
+    }
 }

@@ -2,6 +2,7 @@
 // the figures' text, and a page that no document can put markup into.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -11,9 +12,10 @@
 #include "plat/chart.h"
 #include "support/page_charts.h"
 #include "ui/batch_report.h"
-#include "results/report_html.h"
-#include "results/report_model.h"
 #include "results/document_reader.h"
+#include "results/report_html.h"
+#include "results/report_marks.h"
+#include "results/report_model.h"
 
 namespace {
 
@@ -353,4 +355,143 @@ TEST(BatchReport, EveryRunOfARepeatIsADocument) {
     EXPECT_EQ(two[0].document["finished"], true);
     EXPECT_EQ(two[0].document["warnings"], json::array({"first warning"}));
     EXPECT_EQ(two[1].document["finished"], false);
+}
+
+// What a chart's axis covers: a linear axis from 0, a logarithmic one from
+// 1e-6, both to 1e12; every limit drawn, the next value past it not.
+TEST(ChartSvg, WhatAChartDraws) {
+    struct Case {
+        double value;
+        bool linear, logarithmic;
+    } const cases[] = {
+        {0, true, false},
+        {-1e-300, false, false},
+        {plat::kChartSmallestLogValue, true, true},
+        {std::nextafter(plat::kChartSmallestLogValue, 0.0), true, false},
+        {plat::kChartLargestValue, true, true},
+        {std::nextafter(plat::kChartLargestValue, INFINITY), false, false},
+        {1.7976931348623157e308, false, false},
+        {INFINITY, false, false},
+        {-INFINITY, false, false},
+        {NAN, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::ChartDraws(c.value, false), c.linear) << c.value;
+        EXPECT_EQ(plat::ChartDraws(c.value, true), c.logarithmic) << c.value;
+    }
+    // Given anyway, such values leave the axis finite: the chart is drawn.
+    for (bool logarithmic : {false, true}) {
+        plat::BarChart chart;
+        chart.logarithmic = logarithmic;
+        chart.reference = 100;
+        chart.categories = {"a", "b", "c", "d", "e"};
+        chart.series.push_back({"s", {10, 20, 30}, {1.7976931348623157e308, INFINITY, -5, 5e-324, 250}});
+        EXPECT_FALSE(plat::DrawBarChartSvg(chart).svg.empty()) << logarithmic;
+    }
+}
+
+// Scores above 1e308, from a JSON document and from a result file's line of
+// 309 digits: the page is written, the chart leaves them out and names them
+// in a note under it, the table shows them.
+TEST(ReportPage, FiguresAChartCannotDrawAreNoted) {
+    const std::string digits309 = "1" + std::string(308, '0');
+    std::string error;
+    const std::optional<json> lines = result_document_from_bytes(
+        "test 3.) KFlops per second:  80000;  Score:  " + digits309 + "\r\n" +
+            "test 4.) Integrations per second:  40.00;  Score:  1000\r\n",
+        &error);
+    ASSERT_TRUE(lines.has_value()) << error;
+    const std::optional<json> doc = result_document_from_bytes(
+        R"({"format": "quobrix-result", "version": 1, "cpu": {"tests": [)"
+        R"({"index": 3, "name": "Linpack", "score": 1.7976931348623157e308},)"
+        R"({"index": 4, "name": "Fourier integration", "score": 900}]},)"
+        R"("video": {"tests": [{"name": "figure drawing", "score": 1000000000001}, {"name": "font scrolling", "score": -2}]}})",
+        &error);
+    ASSERT_TRUE(doc.has_value()) << error;
+    const std::string page = report_html({{"huge.json", *doc}, {"huge.bmf", *lines}});
+
+    const std::string note =
+        "<p class=\"note\">Left out of the chart: figures it cannot draw (not finite, or beyond the range of its axis), "
+        "shown in the table only:</p>\n<ul class=\"note\">\n";
+    const size_t cpuNote = page.find(note);
+    ASSERT_NE(cpuNote, std::string::npos) << page;
+    const std::string largest = format_figure(1.7976931348623157e308, false);
+    const std::string cpuItems = "<li>Linpack, huge.json: " + largest + "</li>\n<li>Linpack, huge.bmf: " +
+                                 format_figure(std::stod(digits309), false) + "</li>\n</ul>\n";
+    EXPECT_EQ(page.compare(cpuNote + note.size(), cpuItems.size(), cpuItems), 0) << page.substr(cpuNote, 2000);
+    EXPECT_LT(page.rfind("<img class=\"chart\"", cpuNote), cpuNote) << "the note follows its chart";
+    EXPECT_NE(page.find("<td class=\"n\">" + largest + "</td>"), std::string::npos) << "the table shows it";
+    EXPECT_EQ(page.find("Fourier integration, huge"), std::string::npos) << "a figure the chart draws is not named";
+
+    // The video chart: one past the axis's end and one below its start.
+    const size_t videoNote = page.find(note, cpuNote + 1);
+    ASSERT_NE(videoNote, std::string::npos);
+    const std::string videoItems =
+        "<li>figure drawing, huge.json: 1,000,000,000,001</li>\n<li>font scrolling, huge.json: -2</li>\n</ul>\n";
+    EXPECT_EQ(page.compare(videoNote + note.size(), videoItems.size(), videoItems), 0) << page.substr(videoNote, 500);
+
+    // The marks over time of runs of the history: two disk scores whose mean is no finite number.
+    auto run = [](const char* disk) {
+        return json::parse(std::string(R"({"format": "quobrix-result", "version": 1, "disk": [{"drive": "/", "score": )") +
+                           disk + "}, {\"drive\": \"/srv\", \"score\": " + disk + "}]}");
+    };
+    const std::string trend = marks_over_time_html({{"run 1", run("50"), 1}, {"run 2", run("1.7e308"), 2}});
+    const size_t marksNote = trend.find(note);
+    ASSERT_NE(marksNote, std::string::npos) << trend;
+    EXPECT_EQ(trend.substr(marksNote + note.size()), "<li>run 2: not finite</li>\n</ul>\n");
+}
+
+// A chart draws at most kChartMostCategories rows; a table of more keeps
+// every row and says in a note why it has no chart.
+TEST(ReportPage, TooManyRowsForAChart) {
+    plat::BarChart chart;
+    chart.series.push_back({"s", {10, 20, 30}, {}});
+    for (size_t i = 0; i < plat::kChartMostCategories; ++i) {
+        chart.categories.push_back("d" + std::to_string(i));
+        chart.series[0].values.push_back(100);
+    }
+    EXPECT_FALSE(plat::DrawBarChartSvg(chart).svg.empty()) << "at the limit";
+    chart.categories.push_back("one more");
+    chart.series[0].values.push_back(100);
+    EXPECT_TRUE(plat::DrawBarChartSvg(chart).svg.empty()) << "one past it";
+
+    auto drives = [](size_t n) {
+        json doc = {{"format", "quobrix-result"}, {"version", 1}, {"disk", json::array()}};
+        for (size_t i = 0; i < n; ++i) doc["disk"].push_back({{"drive", "/d" + std::to_string(i)}, {"score", 50}});
+        return doc;
+    };
+    const std::string note = "<p class=\"note\">No chart: its 501 rows are more than a chart shows (at most 500); "
+                             "the table shows them all.</p>\n";
+    const std::string many = report_html({{"many", drives(plat::kChartMostCategories + 1)}});
+    EXPECT_NE(many.find("<h3>Drives</h3>\n" + note + "<table class=\"figures\">"), std::string::npos);
+    EXPECT_EQ(many.find("<img class=\"chart\""), std::string::npos);
+    EXPECT_NE(many.find("<th>/d500</th>"), std::string::npos) << "the last row is in the table";
+    const std::string enough = report_html({{"enough", drives(plat::kChartMostCategories)}});
+    EXPECT_NE(enough.find("<h3>Drives</h3>\n<img class=\"chart\""), std::string::npos);
+}
+
+// A name of megabytes is shortened before the chart lays it out (which Qt
+// Charts would do for seconds) to its start and end; a name of exactly the
+// limit stays whole, and no cut splits a UTF-8 character.
+TEST(ChartSvg, LongNamesAreShortenedInTheChart) {
+    const size_t limit = plat::kChartMostLabelBytes;
+    struct Case {
+        std::string name, label;
+    } const cases[] = {
+        {std::string(limit, 'a'), std::string(limit, 'a')},
+        {std::string(limit + 1, 'a'), std::string(limit - 19, 'a') + "..." + std::string(16, 'a')},
+        {"cat " + std::string(15 << 20, 'a') + " end", "cat " + std::string(limit - 23, 'a') + "..." + std::string(12, 'a') + " end"},
+        // A two-byte character across the first cut, then across the second.
+        {std::string(limit - 20, 'c') + "\xc3\xa9" + std::string(40, 'c'),
+         std::string(limit - 20, 'c') + "..." + std::string(16, 'c')},
+        {std::string(70, 'c') + "\xc3\xa9" + std::string(15, 'c'), std::string(limit - 19, 'c') + "..." + std::string(15, 'c')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::ChartLabel(c.name), c.label) << c.name.substr(0, 100);
+
+    plat::BarChart chart;
+    chart.categories = {cases[2].name, "b"};
+    chart.series.push_back({"series " + std::string(1 << 20, 's'), {10, 20, 30}, {50, 60}});
+    const plat::ChartPicture p = plat::DrawBarChartSvg(chart);
+    ASSERT_FALSE(p.svg.empty());
+    EXPECT_LT(p.svg.size(), 200000u) << "no name is laid out whole";
 }
