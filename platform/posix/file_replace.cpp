@@ -120,8 +120,10 @@ bool ReplaceFile(const std::string& path, const char* bytes, size_t size, std::F
     bool ok = WriteAll(fd, bytes, size);
     if (ok && exists) {
         ok = fchmod(fd, old.st_mode & 07777) == 0;
-        // The owner too where we may (root saving a user's file).
-        if (ok && geteuid() == 0) (void)fchown(fd, old.st_uid, old.st_gid);
+        // The owner too where we may (root saving a user's file); where we
+        // may not, the new file stays the saver's, which is no failure.
+        const bool owner_kept = !ok || geteuid() != 0 || fchown(fd, old.st_uid, old.st_gid) == 0;
+        static_cast<void>(owner_kept);
     }
     ok = ok && fsync(fd) == 0;
     ok = ok && renameat(dirFd, tempName.c_str(), dirFd, name.c_str()) == 0;

@@ -222,7 +222,7 @@ TEST(RecordRun, AFullDiskIsSaidSo) {
         }
     }
     EXPECT_EQ(history::record_run(db, document(), "h", 999, 300).warning, full);
-    std::system(("umount '" + dir.string() + "'").c_str());
+    EXPECT_EQ(std::system(("umount '" + dir.string() + "'").c_str()), 0) << "the small file system stays mounted";
 }
 
 // Two programs finishing at the same moment: every run of both lands, each
