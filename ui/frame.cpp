@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/results_log.h"
+#include "common/run_stop.h"
 #include "core/harness.h"
 #include "plat/draw.h"
 #include "plat/instance.h"
@@ -127,6 +128,10 @@ void on_close(plat::Window* hWnd) {
 
 }  // namespace
 
+namespace {
+int close_after_run = 0;  // the close box was clicked during a run
+}
+
 long WndProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t lParam) {
     hGlobalWnd = hWnd;
     switch (uMessage) {
@@ -135,13 +140,27 @@ long WndProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t 
         case plat::Msg::Timer:
             if (listboxactive == 1 && !plat::IsWindow(hWndList)) listboxactive = 0;
             return 0;
-        case plat::Msg::Command: Command(hWndClient, static_cast<int>(wParam & 0xFFFF), lParam); return 0;
+        case plat::Msg::Command:
+            Command(hWndClient, static_cast<int>(wParam & 0xFFFF), lParam);
+            if (close_after_run != 0 && run_in_progress == 0) {
+                close_after_run = 0;
+                WndProc(hWnd, plat::Msg::Close, 0, 0);
+            }
+            return 0;
+        case plat::Msg::KeyDown:
+            if (static_cast<plat::Key>(wParam) == plat::Key::Escape) ask_to_stop_run(hWnd);
+            return 0;
         case plat::Msg::DropFiles: {
             const auto* files = reinterpret_cast<const std::vector<std::string>*>(lParam);
             if (files != nullptr && !files->empty()) open_dropped_file(files->front().c_str());
             return 0;
         }
         case plat::Msg::Close:
+            if (run_in_progress != 0) {
+                close_after_run = 1;
+                return 0;
+            }
+            [[fallthrough]];
         case plat::Msg::Destroy:
             if (heap != nullptr) on_close(hWnd);
             if (uMessage == plat::Msg::Close) plat::DestroyWindow(hWnd);
@@ -203,6 +222,9 @@ int Init(bool singleInstance) {
     if (singleInstance) plat::ListenForLaterInstances(szAppName, bring_first_copy_forward);
     if (lock != nullptr) plat::ReleaseStartupLock(lock);
     plat::SetCurrentThreadPriority(plat::Priority::AboveNormal);
+    // The run stays on this thread; its waits keep the windows painted and
+    // answer the window manager.
+    plat::KeepWindowsAliveDuringWaits(true);
 
     hMenu = plat::LoadMenu(kMainMenu, kMainMenuRows);
     plat::CreateParams p;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/result_record.h"
+#include "common/run_stop.h"
 #include "core/driver.h"
 #include "history/listing.h"
 #include "history/record.h"
@@ -46,7 +47,8 @@ std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& r
 }
 
 void record_window_run() {
-    if (!window_records_history || !run_finished) return;
+    // A run the user stopped is kept too, as not finished.
+    if (!window_records_history || (!run_finished && run_stop_requested == 0)) return;
     const std::string warning = record_run_in_history(result_record);
     if (!warning.empty()) plat::MessageBox(nullptr, warning, "History", plat::Icon::Exclamation);
 }

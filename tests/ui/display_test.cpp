@@ -194,3 +194,106 @@ TEST(OnScreen, FrameViewAndTaskListShowTheProgramsIcon) {
     ASSERT_TRUE(plat::TaskListIcon(hGlobalWnd, &icon));
     expect_icon(icon);
 }
+
+namespace {
+
+// What the screen shows of `w`'s client area against the program's own
+// image of it, outside `covered` (screen coordinates): pixels that differ.
+int unpainted_pixels(plat::Window* w, const plat::Rect& covered) {
+    plat::SurfacePixels image, screen;
+    const plat::Rect r = plat::ClientRectOnScreen(w);
+    if (!plat::testhooks::WindowImagePixels(w, &image) || !grab(r, &screen)) return -1;
+    if (screen.width != image.width || screen.height != image.height) return -1;
+    int differ = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int sx = r.left + x, sy = r.top + y;
+            if (sx >= covered.left && sx < covered.right && sy >= covered.top && sy < covered.bottom) continue;
+            differ += !(screen.at(x, y) == image.at(x, y));
+        }
+    return differ;
+}
+
+struct AliveSeen {
+    int moves = 0, repainted = 0, pings = 0, answered = 0, slowestPing = 0;
+    plat::SurfacePixels bar[kNumTests];
+    plat::SurfacePixels moved;  // the frame after a move, for the pictures
+};
+AliveSeen g_alive;
+
+// A CPU test that does no work of its own but moves the frame as a person
+// would and pings it as the window manager does, while the user-interface
+// thread waits for it: each move is repainted, each ping answered.
+template <int Index>
+uint32_t move_and_ping_frame() {
+    static const plat::Point places[] = {{160, 110}, {40, 30}, {220, 60}};
+    for (const plat::Point& at : places) {
+        ++g_alive.moves;
+        plat::testhooks::MoveTopLevelOnScreen(hGlobalWnd, at.x, at.y);
+        const plat::Rect bar = plat::FrameRectOnScreen(hWndBar);
+        const bool repainted = plat::WaitUntil(
+            [&] {
+                const plat::Rect frame = plat::FrameRectOnScreen(hGlobalWnd);
+                return std::abs(frame.left - at.x) < 40 && std::abs(frame.top - at.y) < 60 &&
+                       unpainted_pixels(hWndClient, bar) == 0;
+            },
+            3000, 20);
+        g_alive.repainted += repainted;
+        ++g_alive.pings;
+        const int ms = plat::testhooks::PingTopLevel(hGlobalWnd, 1000);
+        g_alive.answered += ms >= 0;
+        g_alive.slowestPing = std::max(g_alive.slowestPing, ms < 0 ? 100000 : ms);
+    }
+    grab(plat::ClientRectOnScreen(hWndBar), &g_alive.bar[Index]);
+    if (Index == 6) grab(plat::Rect{0, 0, 1280, 1024}, &g_alive.moved);
+    return 0;
+}
+
+}  // namespace
+
+// The run stays on the user-interface thread; its waits serve the window
+// system. Moved during a run, the frame is repainted where it lands, the
+// window manager's ping is answered within a second, and the progress bar
+// still shows its span.
+TEST(OnScreen, FrameIsRepaintedAndAnswersPingsWhileARunWaits) {
+    if (hGlobalWnd == nullptr) {
+        ASSERT_EQ(Init(false), 1);
+    }
+    plat::MoveWindow(hGlobalWnd, 0, 0, 1000, 800, true);
+    ASSERT_TRUE(plat::WaitUntil(
+        [] {
+            plat::ProcessPendingEvents();
+            return nXClnt == plat::GetClientRect(hGlobalWnd).width() && nXClnt > 900;
+        },
+        10000, 10));
+    TestFunc saved[kNumTests];
+    for (int i = 0; i < kNumTests; ++i) saved[i] = cpu_tests[i].entry;
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = [] { return uint32_t{0}; };
+    cpu_tests[2].entry = move_and_ping_frame<2>;
+    cpu_tests[6].entry = move_and_ping_frame<6>;
+    for (int& d : DRIVECHOSEN) d = 0;
+    valueyesno = 0;
+    valuelongtest = 0;
+    TestValue = 1;
+    clear_log();
+    GoMain(hWndClient);
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
+    TestValue = 0;
+    destroy_known_results();
+    keep(g_alive.moved, "frame-moved-during-run");
+
+    EXPECT_EQ(g_alive.moves, 6);
+    EXPECT_EQ(g_alive.repainted, g_alive.moves) << "the frame was left unpainted after a move";
+    EXPECT_EQ(g_alive.answered, g_alive.pings) << "slowest answer " << g_alive.slowestPing << " ms";
+    EXPECT_LT(g_alive.slowestPing, 1000);
+    ASSERT_GT(g_alive.bar[2].width, 400);
+    const int width = g_alive.bar[2].width, middle = g_alive.bar[2].height / 2;
+    for (auto [index, fraction] : {std::pair{2, 0.1}, std::pair{6, 0.5}}) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(g_alive.bar[index].width, width);
+        const qbxtest::RowColours s = qbxtest::ScanRow(g_alive.bar[index], middle);
+        EXPECT_NEAR(s.blackEnd, static_cast<int>(width * fraction) - 20, 1);
+        EXPECT_EQ(s.grey, 40);
+    }
+    plat::MoveWindow(hGlobalWnd, 0, 0, 1000, 800, true);
+}

@@ -11,6 +11,7 @@
 #include "plat/gl.h"
 #include "plat/localtime.h"
 #include "plat/menu.h"
+#include "plat/pixels.h"
 #include "plat/window.h"
 
 namespace plat {
@@ -84,6 +85,15 @@ bool WindowIconPixels(Window* w, SurfacePixels* out);
 
 // How often the client widget has copied the image to the screen.
 int SurfacePaintCount(Window* w);
+
+// A top-level window as a window manager and a pager see it (any thread,
+// over an X connection of the caller's): asks for a move to (x, y) on the
+// screen; sends _NET_WM_PING and returns the milliseconds until the answer,
+// -1 when none came within `timeoutMs`.
+bool MoveTopLevelOnScreen(Window* w, int x, int y);
+int PingTopLevel(Window* w, uint32_t timeoutMs);
+// The client area as the program drew it (its own image, not the screen).
+bool WindowImagePixels(Window* w, SurfacePixels* out);
 
 // Answers the next modal dialog the program opens (accepts or rejects it
 // once it shows) and tells what it offered: its class, and for a print

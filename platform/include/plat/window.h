@@ -28,9 +28,17 @@ enum class Msg {
     Destroy,          // the window is going; its handle stays valid until the procedure returns
     PaletteChanged,   // wParam = the window that changed the palette
     QueryNewPalette,  // the window is about to be activated
+    KeyDown,          // wParam = Key: to the window with the keyboard focus; inside
+                      // ServeWindowSystem only Escape, to the top-level window it was meant for
+    MouseWheel,       // wParam unused, lParam = lines to scroll (negative: toward the start)
     User,             // wParam/lParam are the sender's; further ids: User + n
 };
 inline Msg UserMsg(int n) { return static_cast<Msg>(static_cast<int>(Msg::User) + n); }
+
+// Msg::Close's wParam when the user asked (the close box), 0 when the program sent it.
+constexpr uintptr_t kCloseBox = 1;
+
+enum class Key { Escape, Up, Down, Left, Right, PageUp, PageDown, Home, End, Other };
 
 enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };
 constexpr ScrollCode kLineLeft = ScrollCode::LineUp, kLineRight = ScrollCode::LineDown,
@@ -152,6 +160,10 @@ void PostQuitMessage(int code);
 int RunMessageLoop();
 // Handles pending events once (tests and synchronous work use it).
 void ProcessPendingEvents();
+// From now on every wait of the user-interface thread serves the window
+// system's traffic (ServeWindowSystem, uithread.h); the frame program asks for
+// it, a program whose waits must not re-enter its procedures does not.
+void KeepWindowsAliveDuringWaits(bool on);
 
 // Screenshot of a window with its frame widgets (tests and the README).
 bool GrabWindowToPng(Window* w, const std::string& path);
