@@ -179,6 +179,8 @@ bool WaitUntil(const std::function<bool()>& done, uint32_t timeoutMs, uint32_t p
 
 void ServeWindowSystem() {
     if (!IsUiThread()) return;
+    // Long work between its steps serves the other threads' requests too.
+    ServeUiRequests();
     if (auto hook = g_serveHook.load()) hook();
 }
 

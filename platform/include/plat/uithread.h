@@ -36,8 +36,9 @@ void ServeUiRequests();
 // windows, the window manager's ping. No menu command, key or click acts
 // meanwhile (see window.h, Msg::KeyDown), no timer fires and nothing posted
 // runs. Every wait of the user-interface thread calls it; long work on that
-// thread calls it between its steps, never inside a timed interval. Cheap
-// when nothing is pending; a no-op elsewhere and inside itself.
+// thread calls it between its steps, never inside a timed interval. Serves
+// the queued requests first. Cheap when nothing is pending; a no-op on other
+// threads, and its window part inside itself.
 void ServeWindowSystem();
 
 // Waits until `done()` is true or `timeoutMs` passed (kInfinite: no limit).
