@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,10 +105,12 @@ void on_size(plat::Window* hWnd) {
     plat::Rect rc = plat::GetClientRect(hWnd);
     nXClnt = rc.width();
     nYClnt = rc.height();
-    compute_scroll_limits(nXClnt, nYClnt, nYChar, nMaxWidth, &nVMax, &nHMax);
-    if (nVPos > nVMax) nVPos = nVMax;
-    plat::SetScrollRange(hWnd, plat::Bar::Vertical, 0, nVMax, false);
-    plat::SetScrollPos(hWnd, plat::Bar::Vertical, nVPos, true);
+    // The view's vertical limit follows its lines (the view keeps it); the
+    // frame's own bar gets the one made from its size.
+    int frameVMax = 0;
+    compute_scroll_limits(nXClnt, nYClnt, nYChar, nMaxWidth, &frameVMax, &nHMax);
+    plat::SetScrollRange(hWnd, plat::Bar::Vertical, 0, frameVMax, false);
+    plat::SetScrollPos(hWnd, plat::Bar::Vertical, std::min(nVPos, frameVMax), true);
     if (nHPos > nHMax) nHPos = nHMax;
     if (hWndClient != nullptr) {
         plat::MoveWindow(hWndClient, 0, 0, nXClnt / 2, nYClnt, true);

@@ -73,6 +73,11 @@ bool DragScrollThumb(Window* w, Bar bar, int pos, bool release);
 int ScrollThumbPosition(Window* w, Bar bar);
 bool ScrollBarShown(Window* w, Bar bar);
 
+// A key pressed and let go in the client area, and the wheel turned over it
+// by `eighths` of a degree (120 a notch; positive: away from the user, up).
+bool PressKey(Window* w, Key key);
+bool TurnWheel(Window* w, int eighths);
+
 // Drops local files onto the client area.
 bool DropFiles(Window* w, const std::vector<std::string>& paths);
 // Clicks the close box of the window's frame (or inner frame).

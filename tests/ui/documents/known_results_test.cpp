@@ -225,6 +225,10 @@ TEST_F(KnownResults, SpecificsSnapBackToTheirPlace) {
 }
 
 TEST_F(KnownResults, ScrollingStaysWithinItsLimits) {
+    // Low enough that the page of 32 rows does not fit.
+    const plat::Rect frame = plat::GetWindowRect(hGlobalWnd);
+    plat::MoveWindow(hGlobalWnd, frame.left, frame.top, 640, 360, true);
+    plat::ProcessPendingEvents();
     int vmin = 0, vmax = 0, hmin = 0, hmax = 0;
     plat::GetScrollRange(hListBox, plat::Bar::Vertical, &vmin, &vmax);
     plat::GetScrollRange(hListBox, plat::Bar::Horizontal, &hmin, &hmax);
@@ -254,6 +258,8 @@ TEST_F(KnownResults, ScrollingStaysWithinItsLimits) {
         EXPECT_EQ(h(plat::kPageRight), 8);
         EXPECT_EQ(h(plat::kPageLeft), 0);
     }
+    plat::MoveWindow(hGlobalWnd, frame.left, frame.top, frame.width(), frame.height(), true);
+    plat::ProcessPendingEvents();
 }
 
 bool list_noticed_gone() { return listboxactive == 0; }
