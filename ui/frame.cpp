@@ -17,6 +17,7 @@
 #include "resources/quobrix/menu.h"
 #include "resources/quobrix/strings.h"
 #include "ui/commands.h"
+#include "ui/frame_placement.h"
 #include "ui/known_results.h"
 #include "ui/results_view.h"
 
@@ -122,6 +123,7 @@ void on_size(plat::Window* hWnd) {
 }
 
 void on_close(plat::Window* hWnd) {
+    remember_frame_placement(hWnd);
     plat::DestroyArena(heap);
     heap = nullptr;
     forget_log_storage();
@@ -240,6 +242,7 @@ int Init(bool singleInstance) {
     plat::Window* w = plat::CreateWindow(p);
     if (w == nullptr) return 0;
     hGlobalWnd = w;
+    restore_frame_placement(w);
     plat::ShowWindow(w, plat::Show::Normal);
     plat::UpdateWindow(w);
     return 1;

@@ -31,6 +31,7 @@
 #include "ui/compare.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
+#include "ui/frame_placement.h"
 #include "ui/history_commands.h"
 #include "ui/printing.h"
 #include "ui/report_html.h"
@@ -158,6 +159,8 @@ int run_batch(const BatchOptions& o) {
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
     plat::SetPrintDialogHandler([](const plat::PrintDialogRequest&, plat::PrinterChoice*) { return false; });
+    // The batch run's hidden frame is not the one the user placed.
+    frame_keeps_placement = false;
     if (!Init(false)) {
         std::fprintf(stderr, "quobrix: the main window could not be created\n");
         return 1;

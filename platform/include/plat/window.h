@@ -95,6 +95,16 @@ bool IsWindow(Window* w);          // false once destroyed (handles are never re
 
 enum class Show { Hide, Normal, Minimized, Maximized, Restore };
 bool ShowWindow(Window* w, Show how);
+
+// The size CreateWindow gives a top-level window without one: three
+// quarters of each side of the screen's available area.
+Size DefaultTopLevelSize();
+// A top-level window's last normal (neither minimised nor maximised) place
+// and size, as GetWindowRect gives them and MoveWindow takes them.
+Rect GetNormalWindowRect(Window* w);
+// Whether a window put at `r` could still be reached: enough of its top
+// band (the title bar) lies on one of the screens.
+bool IsPlaceOnAScreen(const Rect& r);
 // A disabled window takes no mouse or keyboard input (nor do its child
 // windows); dialogs it owns stay usable. Returns whether it was disabled before.
 bool EnableWindow(Window* w, bool enable);

@@ -224,6 +224,27 @@ TEST_F(KnownResults, SpecificsSnapBackToTheirPlace) {
     EXPECT_EQ(now.height(), place.height());
 }
 
+// The list and Specifics are the right half of the frame, whatever size the
+// frame takes: a quarter and three quarters of its height.
+TEST_F(KnownResults, ListAndSpecificsFollowTheFrameOnEveryResize) {
+    const plat::Rect frame = plat::GetWindowRect(hGlobalWnd);
+    for (plat::Size s : {plat::Size{900, 700}, plat::Size{500, 360}, plat::Size{1100, 800}}) {
+        plat::MoveWindow(hGlobalWnd, frame.left, frame.top, s.cx, s.cy, true);
+        plat::ProcessPendingEvents();
+        SCOPED_TRACE(std::to_string(nXClnt) + "x" + std::to_string(nYClnt));
+        const plat::Rect list = plat::GetWindowRect(hWndList), details = plat::GetWindowRect(hListBox);
+        EXPECT_EQ(list.left, nXClnt / 2);
+        EXPECT_EQ(list.width(), nXClnt / 2);
+        EXPECT_EQ(list.height(), nYClnt / 4);
+        EXPECT_EQ(details.left, nXClnt / 2);
+        EXPECT_EQ(details.top, nYClnt / 4);
+        EXPECT_EQ(details.width(), nXClnt / 2);
+        EXPECT_EQ(details.height(), 3 * nYClnt / 4);
+    }
+    plat::MoveWindow(hGlobalWnd, frame.left, frame.top, frame.width(), frame.height(), true);
+    plat::ProcessPendingEvents();
+}
+
 TEST_F(KnownResults, ScrollingStaysWithinItsLimits) {
     // Low enough that the page of 32 rows does not fit.
     const plat::Rect frame = plat::GetWindowRect(hGlobalWnd);
