@@ -3,7 +3,8 @@
 // still and with the frame moved every 100 ms (as a person dragging it),
 // interleaved try by try. Run on a display with a window manager:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" tests/ui/with_window_manager.sh ./alive_cost [rounds] [seconds]
-// Prints per test the median rate of each side and moving/still.
+// Prints per test the median rate of each side, and the median and range of
+// moved/still over the pairs of neighbouring tries.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -87,11 +88,20 @@ int main(int argc, char** argv) {
     quit.store(true);
     plat::WaitForThread(t, 5000);
     plat::CloseThread(t);
-    std::printf("| test | still (median) | moved every 100 ms (median) | moved/still |\n| --- | ---: | ---: | ---: |\n");
+    std::printf("| test | still (median) | moved every 100 ms (median) | moved/still: median of pairs | range |\n"
+                "| --- | ---: | ---: | ---: | ---: |\n");
+    std::vector<double> all;
     for (int fid = 0; fid < kNumTests; ++fid) {
-        const double s = median(still[fid]), m = median(moved[fid]);
-        std::printf("| %s | %.4g | %.4g | %.3f |\n", cpu_tests[fid].caption, s, m, s > 0 ? m / s : 0.0);
+        std::vector<double> ratios;
+        // The first pair sizes the test's work: left out.
+        for (size_t i = 1; i < still[fid].size(); ++i)
+            if (still[fid][i] > 0) ratios.push_back(moved[fid][i] / still[fid][i]);
+        all.insert(all.end(), ratios.begin(), ratios.end());
+        const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("| %s | %.4g | %.4g | %.3f | %.3f–%.3f |\n", cpu_tests[fid].caption, median(still[fid]),
+                    median(moved[fid]), median(ratios), ratios.empty() ? 0.0 : *lo, ratios.empty() ? 0.0 : *hi);
     }
+    std::printf("all pairs: median moved/still %.3f over %zu pairs\n", median(all), all.size());
     std::printf("frame moves: %d\n", moves.load());
     return 0;
 }

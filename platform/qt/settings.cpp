@@ -198,4 +198,8 @@ bool ReadSetting(SettingsKey* key, const std::string& name, void* buffer, size_t
     return true;
 }
 
+std::string SettingsFilePath(const std::string& organization, const std::string& application) {
+    return key_path(organization, application).toLocal8Bit().toStdString();
+}
+
 }  // namespace plat

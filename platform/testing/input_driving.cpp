@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include "help_access.h"
 #include "plat/testing.h"
 #include "window_impl.h"
 #include "window_widgets.h"
@@ -37,6 +38,16 @@ bool PressKey(Window* w, Key key) {
         QKeyEvent release(QEvent::KeyRelease, QtKey(key), Qt::NoModifier);
         QCoreApplication::sendEvent(impl->surface, &press);
         QCoreApplication::sendEvent(impl->surface, &release);
+        return true;
+    });
+}
+
+bool PressHelpWindowKey(Key key) {
+    return qt::OnUi(false, [key] {
+        QWidget* page = qt::HelpWindowWidget();
+        if (!page) return false;
+        QKeyEvent press(QEvent::KeyPress, QtKey(key), Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &press);
         return true;
     });
 }

@@ -139,8 +139,9 @@ TEST(OnScreen, ProgressWindowShowsItsBarWhileTheRunWaitsForEachTest) {
     EXPECT_EQ(hWndBar, nullptr);
 }
 
-// The help window is not placed by the program: the layer puts it over the
-// frame, and wholly on the screen, with its frame, also on a small screen.
+// The help window is not placed by the program: the layer puts it beside
+// the frame or over its right half, and wholly on the screen, with its
+// frame, also on a small screen.
 TEST(OnScreen, HelpWindowLiesWithinTheScreen) {
     if (hGlobalWnd == nullptr) {
         ASSERT_EQ(Init(false), 1);
@@ -167,6 +168,11 @@ TEST(OnScreen, HelpWindowLiesWithinTheScreen) {
         EXPECT_LE(r.bottom, screen.cy);
         EXPECT_GT(r.width(), 300);
         EXPECT_GT(r.height(), 300);
+        // Beside the frame or over its right half: the results text stays in sight.
+        const plat::Rect frame = plat::FrameRectOnScreen(hGlobalWnd);
+        if (frame.right <= screen.cx) {
+            EXPECT_GE(r.left, (frame.left + frame.right) / 2 - 8);
+        }
         quobrix_help(plat::HelpCommand::Quit, 0);
         plat::ProcessPendingEvents();
     }

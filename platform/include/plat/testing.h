@@ -77,6 +77,8 @@ bool ScrollBarShown(Window* w, Bar bar);
 // by `eighths` of a degree (120 a notch; positive: away from the user, up).
 bool PressKey(Window* w, Key key);
 bool TurnWheel(Window* w, int eighths);
+// A key pressed in the help window's page.
+bool PressHelpWindowKey(Key key);
 
 // Drops local files onto the client area.
 bool DropFiles(Window* w, const std::vector<std::string>& paths);
