@@ -20,6 +20,8 @@
 #include "plat/uithread.h"
 #include "plat/window.h"
 #include "support/pictures.h"
+#include "resources/quobrix/menu.h"
+#include "ui/commands.h"
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/known_results.h"
@@ -251,7 +253,7 @@ uint32_t move_and_ping_frame() {
         g_alive.slowestPing = std::max(g_alive.slowestPing, ms < 0 ? 100000 : ms);
     }
     grab(plat::ClientRectOnScreen(hWndBar), &g_alive.bar[Index]);
-    if (Index == 6) grab(plat::Rect{0, 0, 1280, 1024}, &g_alive.moved);
+    if (Index == 6) grab(plat::FrameRectOnScreen(hGlobalWnd), &g_alive.moved);
     return 0;
 }
 
@@ -278,11 +280,11 @@ TEST(OnScreen, FrameIsRepaintedAndAnswersPingsWhileARunWaits) {
     cpu_tests[2].entry = move_and_ping_frame<2>;
     cpu_tests[6].entry = move_and_ping_frame<6>;
     for (int& d : DRIVECHOSEN) d = 0;
-    valueyesno = 0;
-    valuelongtest = 0;
+    // As the user starts it: New Test, which empties the view first.
     TestValue = 1;
-    clear_log();
-    GoMain(hWndClient);
+    isnew = 0;
+    Command(hWndClient, IDM_NEW, 0);
+    isnew = 0;
     for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
     TestValue = 0;
     destroy_known_results();
