@@ -19,6 +19,7 @@
 #include "plat/app.h"
 #include "plat/clock.h"
 #include "plat/testing.h"
+#include "plat/thread_stats.h"
 #include "plat/thread.h"
 #include "plat/uithread.h"
 #include "plat/window.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     reset_test_records();
     plat::Thread* t = plat::CreateThread(mover, nullptr, false);
     std::vector<double> still[kNumTests], moved[kNumTests];
+    // What the user-interface thread itself ran (serving, waiting) per side.
+    const int ui = plat::CurrentThreadKernelId();
+    double uiNanos[2] = {0, 0}, wallMs[2] = {0, 0};
     for (int r = 0; r < rounds; ++r) {
         for (int fid = 0; fid < kNumTests; ++fid) {
             // Alternate which side goes first, so a drift of the machine
@@ -78,7 +82,13 @@ int main(int argc, char** argv) {
                 const bool move = (k == 0) == (r % 2 == 0);
                 moving.store(move);
                 double rate = 0.0;
+                plat::ThreadCounters before, after;
+                plat::ReadThreadCounters(ui, &before);
+                const uint32_t t0 = plat::ClockMs();
                 run_one_try(fid, &rate);
+                wallMs[move] += plat::ClockMs() - t0;
+                plat::ReadThreadCounters(ui, &after);
+                uiNanos[move] += static_cast<double>(after.cpuNanos - before.cpuNanos);
                 (move ? moved : still)[fid].push_back(rate);
             }
         }
@@ -103,5 +113,8 @@ int main(int argc, char** argv) {
     }
     std::printf("all pairs: median moved/still %.3f over %zu pairs\n", median(all), all.size());
     std::printf("frame moves: %d\n", moves.load());
+    for (int side = 0; side < 2; ++side)
+        std::printf("user-interface thread, %s: %.2f ms of processor time per second of tries\n",
+                    side ? "moved every 100 ms" : "still", wallMs[side] > 0 ? uiNanos[side] / 1e6 / (wallMs[side] / 1000) : 0.0);
     return 0;
 }
