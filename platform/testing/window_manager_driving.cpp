@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include "plat/pixels.h"
 #include "plat/testing.h"
@@ -76,6 +77,48 @@ int PingTopLevel(Window* w, uint32_t timeoutMs) {
         struct timespec pause {0, 2000000};
         nanosleep(&pause, nullptr);
     }
+}
+
+bool PressKeyOnScreen(Window* w, const std::string& keyName) {
+    qt::NativePlace place;
+    if (!qt::NativePlaceOf(w, &place)) return false;
+    Connection c;
+    if (!c.d) return false;
+    const ::Window target = static_cast<::Window>(place.xwindow);
+    XEvent e{};
+    e.xkey.display = c.d;
+    e.xkey.window = target;
+    e.xkey.root = DefaultRootWindow(c.d);
+    e.xkey.time = CurrentTime;
+    e.xkey.same_screen = True;
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    if (sym == NoSymbol) return false;
+    e.xkey.keycode = XKeysymToKeycode(c.d, sym);
+    for (int type : {KeyPress, KeyRelease}) {
+        e.type = type;
+        XSendEvent(c.d, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XSync(c.d, False);
+    return true;
+}
+
+bool ClickCloseBoxOnScreen(Window* w) {
+    qt::NativePlace place;
+    if (!qt::NativePlaceOf(w, &place)) return false;
+    Connection c;
+    if (!c.d) return false;
+    const ::Window target = static_cast<::Window>(place.xwindow);
+    // What a window manager sends when its close button is clicked.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target;
+    e.xclient.message_type = XInternAtom(c.d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(c.d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(c.d, target, False, NoEventMask, &e);
+    XSync(c.d, False);
+    return true;
 }
 
 bool WindowImagePixels(Window* w, SurfacePixels* out) {

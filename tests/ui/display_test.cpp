@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "common/results_log.h"
 #include "common/settings.h"
@@ -17,8 +18,10 @@
 #include "disk/disktest.h"
 #include "plat/help.h"
 #include "plat/testing.h"
+#include "plat/thread.h"
 #include "plat/uithread.h"
 #include "plat/window.h"
+#include "support/msgbox_recorder.h"
 #include "support/pictures.h"
 #include "resources/quobrix/menu.h"
 #include "ui/commands.h"
@@ -304,4 +307,88 @@ TEST(OnScreen, FrameIsRepaintedAndAnswersPingsWhileARunWaits) {
         EXPECT_EQ(s.grey, 40);
     }
     plat::MoveWindow(hGlobalWnd, 0, 0, 1000, 800, true);
+}
+
+namespace {
+
+enum class RealAsk { EscapeInFrame, ProgressCloseBox };
+RealAsk g_realAsk;
+int g_realTries[kNumTests];
+
+// Test 3 (index 2) has the display hand the frame a real Escape, or the
+// progress window a real close, and stays until the run has asked.
+template <int Index>
+uint32_t ask_on_screen() {
+    ++g_realTries[Index];
+    if (Index == 2) {
+        // F1 (Help, Index) must not act during the run.
+        plat::testhooks::PressKeyOnScreen(hGlobalWnd, "F1");
+        if (g_realAsk == RealAsk::EscapeInFrame)
+            plat::testhooks::PressKeyOnScreen(hGlobalWnd, "Escape");
+        else
+            plat::testhooks::ClickCloseBoxOnScreen(hWndBar);
+        plat::Sleep(300);  // the question comes from a wait of this try
+    }
+    return 0;
+}
+
+template <int... I>
+void install_askers(std::integer_sequence<int, I...>) {
+    ((cpu_tests[I].entry = ask_on_screen<I>), ...);
+}
+
+}  // namespace
+
+// The stop question reached from real input during a run: the key and the
+// close box come through the display while the run waits, everything else
+// of the input stays held.
+TEST(OnScreen, EscapeAndTheProgressCloseBoxStopARunFromTheDisplay) {
+    if (hGlobalWnd == nullptr) {
+        ASSERT_EQ(Init(false), 1);
+    }
+    // Outside a run the same key acts: F1 opens the help (the frame being
+    // the active window, as when the user types in it).
+    plat::BringToFront(hGlobalWnd);
+    ASSERT_TRUE(plat::WaitUntil(
+        [] {
+            plat::ProcessPendingEvents();
+            return plat::GetActiveWindow() == hGlobalWnd;
+        },
+        5000, 10));
+    plat::testhooks::PressKeyOnScreen(hGlobalWnd, "F1");
+    ASSERT_TRUE(plat::WaitUntil(
+        [] {
+            plat::ProcessPendingEvents();
+            return plat::HelpWindowPage() == "index.md";
+        },
+        5000, 10));
+    quobrix_help(plat::HelpCommand::Quit, 0);
+    TestFunc saved[kNumTests];
+    for (int i = 0; i < kNumTests; ++i) saved[i] = cpu_tests[i].entry;
+    for (RealAsk ask : {RealAsk::EscapeInFrame, RealAsk::ProgressCloseBox}) {
+        SCOPED_TRACE(ask == RealAsk::EscapeInFrame ? "Escape" : "close box");
+        g_realAsk = ask;
+        for (int& n : g_realTries) n = 0;
+        install_askers(std::make_integer_sequence<int, kNumTests>{});
+        qbxtest::TakeMessageBoxes();
+        qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
+        for (int& d : DRIVECHOSEN) d = 0;
+        valueyesno = 0;
+        valuelongtest = 0;
+        TestValue = 1;
+        isnew = 0;
+        Command(hWndClient, IDM_NEW, 0);
+        isnew = 0;
+        EXPECT_TRUE(qbxtest::OneBoxShown("Stop the benchmark run?", "Quobrix", plat::Icon::Question));
+        EXPECT_EQ(g_realTries[3], 0);
+        ASSERT_GT(num, 0);
+        EXPECT_STREQ(szGreeting[num - 1], "Test aboarted!");
+        EXPECT_EQ(hWndBar, nullptr);
+        plat::WaitUntil([] { plat::ProcessPendingEvents(); return false; }, 300, 10);
+        EXPECT_EQ(plat::HelpWindowPage(), "") << "F1 pressed during the run opened the help";
+        quobrix_help(plat::HelpCommand::Quit, 0);
+        destroy_known_results();
+    }
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
+    TestValue = 0;
 }

@@ -99,6 +99,11 @@ int SurfacePaintCount(Window* w);
 // -1 when none came within `timeoutMs`.
 bool MoveTopLevelOnScreen(Window* w, int x, int y);
 int PingTopLevel(Window* w, uint32_t timeoutMs);
+// A key (its X name: "Escape", "F1") pressed and let go in the window, and
+// its close box clicked, as the X server and the window manager hand them
+// to it.
+bool PressKeyOnScreen(Window* w, const std::string& keyName);
+bool ClickCloseBoxOnScreen(Window* w);
 // The client area as the program drew it (its own image, not the screen).
 bool WindowImagePixels(Window* w, SurfacePixels* out);
 
