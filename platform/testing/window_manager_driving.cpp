@@ -40,6 +40,16 @@ bool MoveTopLevelOnScreen(Window* w, int x, int y) {
     return true;
 }
 
+bool ResizeTopLevelOnScreen(Window* w, int width, int height) {
+    qt::NativePlace place;
+    if (!qt::NativePlaceOf(w, &place)) return false;
+    Connection c;
+    if (!c.d) return false;
+    XResizeWindow(c.d, static_cast<::Window>(place.xwindow), static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(c.d, False);
+    return true;
+}
+
 int PingTopLevel(Window* w, uint32_t timeoutMs) {
     qt::NativePlace place;
     if (!qt::NativePlaceOf(w, &place)) return -1;

@@ -226,7 +226,7 @@ int unpainted_pixels(plat::Window* w, const plat::Rect& covered) {
 }
 
 struct AliveSeen {
-    int moves = 0, repainted = 0, pings = 0, answered = 0, slowestPing = 0;
+    int moves = 0, repainted = 0, pings = 0, answered = 0, slowestPing = 0, resized = 0;
     plat::SurfacePixels bar[kNumTests];
     plat::SurfacePixels moved;  // the frame after a move, for the pictures
 };
@@ -254,6 +254,20 @@ uint32_t move_and_ping_frame() {
         const int ms = plat::testhooks::PingTopLevel(hGlobalWnd, 1000);
         g_alive.answered += ms >= 0;
         g_alive.slowestPing = std::max(g_alive.slowestPing, ms < 0 ? 100000 : ms);
+    }
+    // A resize by the user: the view is the frame's left half again, and painted.
+    if (Index == 2) {
+        plat::testhooks::ResizeTopLevelOnScreen(hGlobalWnd, 900, 700);
+        const plat::Rect bar = plat::FrameRectOnScreen(hWndBar);
+        g_alive.resized += plat::WaitUntil(
+            [&] {
+                const plat::Rect frame = plat::ClientRectOnScreen(hGlobalWnd);
+                const plat::Rect view = plat::GetWindowRect(hWndClient);
+                return frame.width() == 900 && view.width() == frame.width() / 2 &&
+                       unpainted_pixels(hWndClient, bar) == 0;
+            },
+            3000, 20);
+        plat::testhooks::ResizeTopLevelOnScreen(hGlobalWnd, 1000, 800);
     }
     grab(plat::ClientRectOnScreen(hWndBar), &g_alive.bar[Index]);
     if (Index == 6) grab(plat::FrameRectOnScreen(hGlobalWnd), &g_alive.moved);
@@ -295,6 +309,7 @@ TEST(OnScreen, FrameIsRepaintedAndAnswersPingsWhileARunWaits) {
 
     EXPECT_EQ(g_alive.moves, 6);
     EXPECT_EQ(g_alive.repainted, g_alive.moves) << "the frame was left unpainted after a move";
+    EXPECT_EQ(g_alive.resized, 1) << "a resize during the run was not laid out and painted";
     EXPECT_EQ(g_alive.answered, g_alive.pings) << "slowest answer " << g_alive.slowestPing << " ms";
     EXPECT_LT(g_alive.slowestPing, 1000);
     ASSERT_GT(g_alive.bar[2].width, 400);

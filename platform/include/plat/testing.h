@@ -95,9 +95,10 @@ int SurfacePaintCount(Window* w);
 
 // A top-level window as a window manager and a pager see it (any thread,
 // over an X connection of the caller's): asks for a move to (x, y) on the
-// screen; sends _NET_WM_PING and returns the milliseconds until the answer,
+// screen, or a new size; sends _NET_WM_PING and returns the milliseconds until the answer,
 // -1 when none came within `timeoutMs`.
 bool MoveTopLevelOnScreen(Window* w, int x, int y);
+bool ResizeTopLevelOnScreen(Window* w, int width, int height);
 int PingTopLevel(Window* w, uint32_t timeoutMs);
 // A key (its X name: "Escape", "F1") pressed and let go in the window, and
 // its close box clicked, as the X server and the window manager hand them
