@@ -7,6 +7,7 @@
 #include "core/driver.h"
 #include "core/harness.h"
 #include "disk/disktest.h"
+#include "plat/uithread.h"
 #include "plat/window.h"
 #include "resources/quobrix/menu.h"
 #include "ui/commands.h"
@@ -15,14 +16,20 @@
 namespace {
 
 bool g_frameStayed = false;
+plat::Window* g_frame = nullptr;  // hGlobalWnd is written again by every message
 
 uint32_t instant() { return 0; }
 
+// Read on the user-interface thread, which owns the heap.
+bool heap_in_place() {
+    bool there = false;
+    plat::RunOnUiThread([&there] { there = heap != nullptr; });
+    return there;
+}
+
 uint32_t click_close_box() {
-    plat::SendMessage(hGlobalWnd, plat::Msg::Close, plat::kCloseBox, 0);
-    // Asked of the user-interface thread, which answers from the run's wait.
-    plat::SendMessage(hGlobalWnd, plat::Msg::Timer, 0, 0);
-    g_frameStayed = plat::IsWindow(hGlobalWnd) && heap != nullptr;
+    plat::SendMessage(g_frame, plat::Msg::Close, plat::kCloseBox, 0);
+    g_frameStayed = plat::IsWindow(g_frame) && heap_in_place();
     return 0;
 }
 
@@ -36,6 +43,7 @@ TEST(CloseDuringARun, IsCarriedOutWhenTheRunIsOver) {
     TestValue = 1;
     isnew = 0;
     plat::Window* frame = hGlobalWnd;
+    g_frame = frame;
     plat::SendMessage(frame, plat::Msg::Command, IDM_NEW, 0);
     EXPECT_TRUE(g_frameStayed) << "the frame closed in the middle of the run";
     EXPECT_TRUE(run_finished);

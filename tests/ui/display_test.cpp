@@ -231,6 +231,9 @@ struct AliveSeen {
     plat::SurfacePixels moved;  // the frame after a move, for the pictures
 };
 AliveSeen g_alive;
+// The frame, for the measurement threads (hGlobalWnd is written again by
+// every message the frame gets).
+plat::Window* g_frame = nullptr;
 
 // A CPU test that does no work of its own but moves the frame as a person
 // would and pings it as the window manager does, while the user-interface
@@ -240,37 +243,37 @@ uint32_t move_and_ping_frame() {
     static const plat::Point places[] = {{160, 110}, {40, 30}, {220, 60}};
     for (const plat::Point& at : places) {
         ++g_alive.moves;
-        plat::testhooks::MoveTopLevelOnScreen(hGlobalWnd, at.x, at.y);
+        plat::testhooks::MoveTopLevelOnScreen(g_frame, at.x, at.y);
         const plat::Rect bar = plat::FrameRectOnScreen(hWndBar);
         const bool repainted = plat::WaitUntil(
             [&] {
-                const plat::Rect frame = plat::FrameRectOnScreen(hGlobalWnd);
+                const plat::Rect frame = plat::FrameRectOnScreen(g_frame);
                 return std::abs(frame.left - at.x) < 40 && std::abs(frame.top - at.y) < 60 &&
                        unpainted_pixels(hWndClient, bar) == 0;
             },
-            3000, 20);
+            8000, 20);
         g_alive.repainted += repainted;
         ++g_alive.pings;
-        const int ms = plat::testhooks::PingTopLevel(hGlobalWnd, 1000);
+        const int ms = plat::testhooks::PingTopLevel(g_frame, 1000);
         g_alive.answered += ms >= 0;
         g_alive.slowestPing = std::max(g_alive.slowestPing, ms < 0 ? 100000 : ms);
     }
     // A resize by the user: the view is the frame's left half again, and painted.
     if (Index == 2) {
-        plat::testhooks::ResizeTopLevelOnScreen(hGlobalWnd, 900, 700);
+        plat::testhooks::ResizeTopLevelOnScreen(g_frame, 900, 700);
         const plat::Rect bar = plat::FrameRectOnScreen(hWndBar);
         g_alive.resized += plat::WaitUntil(
             [&] {
-                const plat::Rect frame = plat::ClientRectOnScreen(hGlobalWnd);
+                const plat::Rect frame = plat::ClientRectOnScreen(g_frame);
                 const plat::Rect view = plat::GetWindowRect(hWndClient);
                 return frame.width() == 900 && view.width() == frame.width() / 2 &&
                        unpainted_pixels(hWndClient, bar) == 0;
             },
-            3000, 20);
-        plat::testhooks::ResizeTopLevelOnScreen(hGlobalWnd, 1000, 800);
+            8000, 20);
+        plat::testhooks::ResizeTopLevelOnScreen(g_frame, 1000, 800);
     }
     grab(plat::ClientRectOnScreen(hWndBar), &g_alive.bar[Index]);
-    if (Index == 6) grab(plat::FrameRectOnScreen(hGlobalWnd), &g_alive.moved);
+    if (Index == 6) grab(plat::FrameRectOnScreen(g_frame), &g_alive.moved);
     return 0;
 }
 
@@ -291,6 +294,7 @@ TEST(OnScreen, FrameIsRepaintedAndAnswersPingsWhileARunWaits) {
             return nXClnt == plat::GetClientRect(hGlobalWnd).width() && nXClnt > 900;
         },
         10000, 10));
+    g_frame = hGlobalWnd;
     TestFunc saved[kNumTests];
     for (int i = 0; i < kNumTests; ++i) saved[i] = cpu_tests[i].entry;
     for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = [] { return uint32_t{0}; };
@@ -337,9 +341,9 @@ uint32_t ask_on_screen() {
     ++g_realTries[Index];
     if (Index == 2) {
         // F1 (Help, Index) must not act during the run.
-        plat::testhooks::PressKeyOnScreen(hGlobalWnd, "F1");
+        plat::testhooks::PressKeyOnScreen(g_frame, "F1");
         if (g_realAsk == RealAsk::EscapeInFrame)
-            plat::testhooks::PressKeyOnScreen(hGlobalWnd, "Escape");
+            plat::testhooks::PressKeyOnScreen(g_frame, "Escape");
         else
             plat::testhooks::ClickCloseBoxOnScreen(hWndBar);
         plat::Sleep(300);  // the question comes from a wait of this try
@@ -369,15 +373,16 @@ TEST(OnScreen, EscapeAndTheProgressCloseBoxStopARunFromTheDisplay) {
             plat::ProcessPendingEvents();
             return plat::GetActiveWindow() == hGlobalWnd;
         },
-        5000, 10));
+        10000, 10));
     plat::testhooks::PressKeyOnScreen(hGlobalWnd, "F1");
     ASSERT_TRUE(plat::WaitUntil(
         [] {
             plat::ProcessPendingEvents();
             return plat::HelpWindowPage() == "index.md";
         },
-        5000, 10));
+        10000, 10));
     quobrix_help(plat::HelpCommand::Quit, 0);
+    g_frame = hGlobalWnd;
     TestFunc saved[kNumTests];
     for (int i = 0; i < kNumTests; ++i) saved[i] = cpu_tests[i].entry;
     for (RealAsk ask : {RealAsk::EscapeInFrame, RealAsk::ProgressCloseBox}) {

@@ -37,6 +37,7 @@ struct StopCase {
 };
 
 StopCase g_case;
+plat::Window* g_frame = nullptr;  // for the measurement thread: hGlobalWnd is written by every message
 int g_tries[kNumTests];
 
 // Test 3 (index 2) asks during its first try, from the measurement thread,
@@ -51,7 +52,7 @@ uint32_t counted_test() {
                 break;
             case Asker::ProgressCloseBox: plat::SendMessage(hWndBar, plat::Msg::Close, plat::kCloseBox, 0); break;
             case Asker::FrameEscape:
-                plat::SendMessage(hGlobalWnd, plat::Msg::KeyDown, static_cast<uintptr_t>(plat::Key::Escape), 0);
+                plat::SendMessage(g_frame, plat::Msg::KeyDown, static_cast<uintptr_t>(plat::Key::Escape), 0);
                 break;
         }
     }
@@ -106,6 +107,7 @@ TEST_P(RunStop, AskedDuringATryEndsTheRunAfterItOrLetsItRunOn) {
     override_long = g_case.longTest ? 1 : 0;
     TestValue = 1;
     qbxtest::QueueMessageBoxAnswers({g_case.answer});
+    g_frame = hGlobalWnd;
     Command(hWndClient, IDM_NEW, 0);
 
     auto boxes = qbxtest::TakeMessageBoxes();
