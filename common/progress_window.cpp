@@ -1,6 +1,7 @@
 #include "common/progress_window.h"
 
 #include "common/frame_state.h"
+#include "common/run_stop.h"
 #include "plat/draw.h"
 
 plat::Window* hWndBar = nullptr;
@@ -33,6 +34,16 @@ long ScrollProc(plat::Window* hWnd, plat::Msg message, uintptr_t wParam, intptr_
         }
         case plat::Msg::Destroy:
             hWndBar = nullptr;
+            break;
+        case plat::Msg::KeyDown:
+            if (static_cast<plat::Key>(wParam) == plat::Key::Escape) ask_to_stop_run(hWnd);
+            return 0;
+        case plat::Msg::Close:
+            // The close box during a run asks to stop it; the window stays.
+            if (wParam == plat::kCloseBox && run_in_progress != 0) {
+                ask_to_stop_run(hWnd);
+                return 0;
+            }
             break;
         default:
             break;

@@ -8,6 +8,7 @@
 #include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/run_state.h"
+#include "common/run_stop.h"
 #include "common/settings.h"
 #include "core/harness.h"
 #include "core/reference.h"
@@ -68,6 +69,14 @@ bool video_test(plat::Window* hWnd, bool full) {
 
 const char* const kStars61 = "*************************************************************";
 
+// A run the user stopped ends with the broken-off run's line and no finish step.
+bool stopped(plat::Window* hWnd) {
+    if (run_stop_requested == 0) return false;
+    close_progress_window();
+    output_string(hWnd, "Test aboarted!");
+    return true;
+}
+
 void finish() {
     // The known results table opens as the menu's Result Comparisons would open it.
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_COMPARISONS, 0);
@@ -75,7 +84,7 @@ void finish() {
     run_finished = record_run_finished();
 }
 
-void cpu_section(plat::Window* hWnd) {
+bool cpu_section(plat::Window* hWnd) {
     const char* mode = nullptr;
     if (valueyesno == 1 && valuelongtest == 1) mode = "Multi-Threaded Long Test On:";
     if (valueyesno == 0 && valuelongtest == 0) mode = "Single Threaded Short Test On:";
@@ -90,6 +99,7 @@ void cpu_section(plat::Window* hWnd) {
         double bmean = 0.0, bstdev = 0.0;
         uint32_t bnumrun = 0;
         int result = bench_with_confidence(static_cast<float>(i * 0.1), i, &bmean, &bstdev, &bnumrun);
+        if (stopped(hWnd)) return false;
         double reference = valueyesno == 0 ? cpu_tests[i].reference : cpu_tests[i].reference_mt;
         record_cpu_test(i, cpu_tests[i].name, cpu_tests[i].unit, static_cast<float>(bmean), reference, bstdev, bnumrun, result);
         DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
@@ -98,11 +108,27 @@ void cpu_section(plat::Window* hWnd) {
     output_string(hWnd, kStars61);
     write_overall_score();
     output_string(hWnd, kStars61);
+    return true;
 }
+
+// The video test writes "Test aboarted!" itself when vistrope was stopped.
+bool disk_section_whole(plat::Window* hWnd) {
+    disk_section();
+    return !stopped(hWnd);
+}
+
+struct RunInProgress {
+    RunInProgress() {
+        run_in_progress = 1;
+        run_stop_requested = 0;
+    }
+    ~RunInProgress() { run_in_progress = 0; }
+};
 
 }  // namespace
 
 long GoMain(plat::Window* hWnd) {
+    RunInProgress running;
     run_finished = false;
     global_min_ticks = 60;
     global_min_seconds = 5;
@@ -117,8 +143,7 @@ long GoMain(plat::Window* hWnd) {
     output_string(hWnd, "");
 
     if (TestValue == 2) {
-        disk_section();
-        finish();
+        if (disk_section_whole(hWnd)) finish();
         return 0;
     }
     if (TestValue == 3) {
@@ -130,12 +155,12 @@ long GoMain(plat::Window* hWnd) {
         return 0;
     }
 
-    cpu_section(hWnd);
+    if (!cpu_section(hWnd)) return 0;
     if (TestValue == 1) {
         finish();
         return 0;
     }
-    disk_section();
+    if (!disk_section_whole(hWnd)) return 0;
     output_string(hWnd, "");
     output_string(hWnd, "Performing Video Test ... ");
     if (!screen_is_big_enough(hWnd)) return 0;

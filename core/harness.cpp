@@ -8,6 +8,7 @@
 #include "common/failures.h"
 #include "common/memory.h"
 #include "common/progress_listener.h"
+#include "common/run_stop.h"
 #include "common/settings.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
@@ -65,8 +66,10 @@ int bench_with_confidence(float percent, int fid, double* mean, double* stdev, u
     report_progress(cpu_tests[fid].caption, fid + 1, kNumTests);
 
     int iscore = valuelongtest == 1 ? 5 : 1;
-    for (int i = 0; i < iscore; ++i)
+    for (int i = 0; i < iscore; ++i) {
+        if (run_stop_requested != 0) return 0;
         if (!run_one_try(fid, &myscores[i])) return 0;
+    }
 
     if (iscore == 1) {
         calc_confidence(myscores, &c_half_interval, mean, stdev, 1);
@@ -85,6 +88,7 @@ int bench_with_confidence(float percent, int fid, double* mean, double* stdev, u
                 return -1;
             }
             double rate = 0.0;
+            if (run_stop_requested != 0) return 0;
             if (!run_one_try(fid, &rate)) return 0;
             *numtries += 1;
             if (seek_confidence(myscores, rate, &c_half_interval, mean, stdev, 5) != 0) break;

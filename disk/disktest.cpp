@@ -12,6 +12,8 @@
 #include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/run_state.h"
+#include "common/run_stop.h"
+#include "plat/uithread.h"
 #include "plat/window.h"
 
 namespace {
@@ -45,6 +47,9 @@ long long run_phase(int nloops, float basepercent, int done) {
             const uint32_t ticks = passes[pass]();  // the pass times itself; it is recorded after
             elapsed += static_cast<int32_t>(ticks);
             record_disk_pass(fileuncached, loop, pass, static_cast<uint64_t>(blocksize) * filesize, ticks);
+            // Between two timed passes: the window stays alive, and a stop ends the phase.
+            plat::ServeWindowSystem();
+            if (run_stop_requested != 0) return elapsed;
         }
         globalpercent = basepercent + static_cast<float>(static_cast<double>(loop) / nloops * 0.5);
         repaint_progress_window();
@@ -69,6 +74,12 @@ bool phase_failed(long long elapsed) {
     return true;
 }
 
+bool stopped_by_user() {
+    if (run_stop_requested == 0) return false;
+    close_disk_progress();
+    return true;
+}
+
 }  // namespace
 
 long DoDiskTest(int nloops) {
@@ -89,6 +100,7 @@ long DoDiskTest(int nloops) {
         diskio0();
         long long elapsed = run_phase(nloops, 0.0f, 0);
         endtest();
+        if (stopped_by_user()) return -1;
         if (phase_failed(elapsed)) return -1;
         double mbytes_per_sec = rate(nloops, elapsed);
         char line[kDriveRootSize + 96];
@@ -101,6 +113,7 @@ long DoDiskTest(int nloops) {
         diskionocache();
         elapsed = run_phase(nloops, temppercent, nloops);
         endtest();
+        if (stopped_by_user()) return -1;
         if (phase_failed(elapsed)) return -1;
         double mbytes_per_sec2 = rate(nloops, elapsed);
         std::snprintf(line, sizeof line, "Uncached I/O performance is: %.2g Megabytes/sec for drive %s",

@@ -87,6 +87,11 @@ void open_result_file(plat::Window* view, plat::Window* failOwner) {
     theFile = f;
     storedRunShown = false;
     empty_log_lines();
+    // A document opens at its first line.
+    nVPos = 0;
+    nHPos = 0;
+    plat::SetScrollPos(view, plat::Bar::Vertical, 0, true);
+    plat::SetScrollPos(view, plat::Bar::Horizontal, 0, true);
     plat::InvalidateRect(view, nullptr, true);
     plat::UpdateWindow(view);
     isnew = 0;

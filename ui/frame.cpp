@@ -1,10 +1,12 @@
 #include "ui/frame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/results_log.h"
+#include "common/run_stop.h"
 #include "core/harness.h"
 #include "plat/draw.h"
 #include "plat/instance.h"
@@ -15,6 +17,7 @@
 #include "resources/quobrix/menu.h"
 #include "resources/quobrix/strings.h"
 #include "ui/commands.h"
+#include "ui/frame_placement.h"
 #include "ui/known_results.h"
 #include "ui/results_view.h"
 #include "ui/warnings_strip.h"
@@ -104,10 +107,12 @@ void on_size(plat::Window* hWnd) {
     plat::Rect rc = plat::GetClientRect(hWnd);
     nXClnt = rc.width();
     nYClnt = rc.height();
-    compute_scroll_limits(nXClnt, nYClnt, nYChar, nMaxWidth, &nVMax, &nHMax);
-    if (nVPos > nVMax) nVPos = nVMax;
-    plat::SetScrollRange(hWnd, plat::Bar::Vertical, 0, nVMax, false);
-    plat::SetScrollPos(hWnd, plat::Bar::Vertical, nVPos, true);
+    // The view's vertical limit follows its lines (the view keeps it); the
+    // frame's own bar gets the one made from its size.
+    int frameVMax = 0;
+    compute_scroll_limits(nXClnt, nYClnt, nYChar, nMaxWidth, &frameVMax, &nHMax);
+    plat::SetScrollRange(hWnd, plat::Bar::Vertical, 0, frameVMax, false);
+    plat::SetScrollPos(hWnd, plat::Bar::Vertical, std::min(nVPos, frameVMax), true);
     if (nHPos > nHMax) nHPos = nHMax;
     if (hWndClient != nullptr) {
         const int strip = place_warnings_strip(nXClnt, nYClnt);  // 0 while no warnings are shown
@@ -120,6 +125,7 @@ void on_size(plat::Window* hWnd) {
 }
 
 void on_close(plat::Window* hWnd) {
+    remember_frame_placement(hWnd);
     plat::DestroyArena(heap);
     heap = nullptr;
     forget_log_storage();
@@ -129,6 +135,10 @@ void on_close(plat::Window* hWnd) {
 
 }  // namespace
 
+namespace {
+int close_after_run = 0;  // the close box was clicked during a run
+}
+
 long WndProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t lParam) {
     hGlobalWnd = hWnd;
     switch (uMessage) {
@@ -137,13 +147,27 @@ long WndProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t 
         case plat::Msg::Timer:
             if (listboxactive == 1 && !plat::IsWindow(hWndList)) listboxactive = 0;
             return 0;
-        case plat::Msg::Command: Command(hWndClient, static_cast<int>(wParam & 0xFFFF), lParam); return 0;
+        case plat::Msg::Command:
+            Command(hWndClient, static_cast<int>(wParam & 0xFFFF), lParam);
+            if (close_after_run != 0 && run_in_progress == 0) {
+                close_after_run = 0;
+                WndProc(hWnd, plat::Msg::Close, 0, 0);
+            }
+            return 0;
+        case plat::Msg::KeyDown:
+            if (static_cast<plat::Key>(wParam) == plat::Key::Escape) ask_to_stop_run(hWnd);
+            return 0;
         case plat::Msg::DropFiles: {
             const auto* files = reinterpret_cast<const std::vector<std::string>*>(lParam);
             if (files != nullptr && !files->empty()) open_dropped_file(files->front().c_str());
             return 0;
         }
         case plat::Msg::Close:
+            if (run_in_progress != 0) {
+                close_after_run = 1;
+                return 0;
+            }
+            [[fallthrough]];
         case plat::Msg::Destroy:
             if (heap != nullptr) on_close(hWnd);
             if (uMessage == plat::Msg::Close) plat::DestroyWindow(hWnd);
@@ -205,6 +229,9 @@ int Init(bool singleInstance) {
     if (singleInstance) plat::ListenForLaterInstances(szAppName, bring_first_copy_forward);
     if (lock != nullptr) plat::ReleaseStartupLock(lock);
     plat::SetCurrentThreadPriority(plat::Priority::AboveNormal);
+    // The run stays on this thread; its waits keep the windows painted and
+    // answer the window manager.
+    plat::KeepWindowsAliveDuringWaits(true);
 
     hMenu = plat::LoadMenu(kMainMenu, kMainMenuRows);
     plat::CreateParams p;
@@ -217,6 +244,7 @@ int Init(bool singleInstance) {
     plat::Window* w = plat::CreateWindow(p);
     if (w == nullptr) return 0;
     hGlobalWnd = w;
+    restore_frame_placement(w);
     plat::ShowWindow(w, plat::Show::Normal);
     plat::UpdateWindow(w);
     return 1;

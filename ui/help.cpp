@@ -1,5 +1,6 @@
 #include "ui/help.h"
 
+#include "plat/settings.h"
 #include "plat/sysinfo.h"
 #include "ui/frame.h"
 
@@ -19,11 +20,13 @@ plat::HelpFile quobrix_help_file() {
     f.helpOnHelpPage = "using_help.md";
     f.contexts = kContexts;
     f.contextCount = sizeof kContexts / sizeof kContexts[0];
+    // Where the preferences are really kept ($XDG_CONFIG_HOME honoured).
+    f.substitutions = {{"@SETTINGS_FILE@", plat::SettingsFilePath("Shareware", "Quobrix")}};
     return f;
 }
 
 void quobrix_help(plat::HelpCommand command, uint32_t context) {
-    static const bool registered = plat::RegisterHelpFile(quobrix_help_file());
-    (void)registered;
+    // Made again each time: the settings file's place follows the environment.
+    plat::RegisterHelpFile(quobrix_help_file());
     plat::ShowHelp(hGlobalWnd, "QUOBRIX.HLP", command, context);
 }

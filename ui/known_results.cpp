@@ -8,6 +8,7 @@
 #include "plat/listbox.h"
 #include "plat/msgbox.h"
 #include "ui/frame.h"
+#include "ui/line_scrolling.h"
 #include "ui/results_view.h"
 
 plat::Window* hWndList = nullptr;
@@ -17,6 +18,7 @@ int lastm = -1;
 namespace {
 
 const uint32_t kTimerId = 101;
+const int kPageRows = 32;  // the lines of one known-results page
 
 // The Specifics window's own metrics and scroll state.
 int xchar = 0, ychar = 0, caps = 0, maxwidth = 0;
@@ -43,10 +45,8 @@ void on_size(plat::Window* hWnd) {
     plat::Rect rc = plat::GetClientRect(hWnd);
     xclient = rc.width();
     yclient = rc.height();
-    // A zero line height or width (not measured, minimised) drops the
-    // term that would divide by it.
-    int v = yclient + 2 - (ychar > 0 ? yclient / ychar : 0);
-    vmax = v > 0 ? v : 0;
+    // The limit follows the page's rows and the rows shown.
+    vmax = lines_scroll_limit(kPageRows, yclient, ychar);
     if (vpos > vmax) vpos = vmax;
     plat::SetScrollRange(hWnd, plat::Bar::Vertical, 0, vmax, false);
     plat::SetScrollPos(hWnd, plat::Bar::Vertical, vpos, true);
@@ -62,7 +62,7 @@ void on_paint(plat::Window* hWnd) {
     plat::SetBkColor(dc, plat::GetSysColorWindow());
     plat::SetTextColor(dc, plat::GetSysColorWindowText());
     plat::Rect rc = plat::GetClientRect(hWnd);
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < kPageRows; ++i) {
         lastm = plat::ListBoxGetCurSel(hWndList);
         const char* const* page = known_results_page(lastm, valueyesno);
         if (page != nullptr) plat::ExtTextOutClipped(dc, xchar * (1 - hpos), ychar * (i + 1 - vpos), rc, page[i]);
@@ -122,6 +122,8 @@ void place_known_results_list(int clientWidth, int clientHeight) {
     plat::ListBoxResetContent(hWndList);
     for (const char* row : scores) plat::ListBoxAddString(hWndList, row);
     plat::ListBoxSetCurSel(hWndList, 2);
+    // Specifics is the rest of the right half, whatever the frame's size.
+    if (plat::IsWindow(hListBox)) move_to_place(hListBox);
     // The details follow the new selection now rather than at the next tick.
     if (plat::IsWindow(hListBox)) plat::InvalidateRect(hListBox, nullptr, true);
 }
@@ -143,6 +145,8 @@ long ResultsProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intpt
         case plat::Msg::Paint: on_paint(hWnd); return 0;
         case plat::Msg::HScroll: on_hscroll(hWnd, static_cast<plat::ScrollCode>(wParam), static_cast<int>(lParam)); return 0;
         case plat::Msg::VScroll: on_vscroll(hWnd, static_cast<plat::ScrollCode>(wParam), static_cast<int>(lParam)); return 0;
+        case plat::Msg::KeyDown: scroll_by_key(hWnd, static_cast<plat::Key>(wParam)); return 0;
+        case plat::Msg::MouseWheel: scroll_by_wheel(hWnd, static_cast<int>(lParam)); return 0;
         case plat::Msg::Close:
         case plat::Msg::Destroy:
             plat::KillTimer(hWnd, kTimerId);

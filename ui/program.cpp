@@ -36,6 +36,7 @@
 #include "results/regression_check.h"
 #include "results/run_history.h"
 #include "results/store_link.h"
+#include "ui/frame_placement.h"
 #include "ui/history_option.h"
 #include "ui/store_option.h"
 #include "ui/window_history.h"
@@ -165,6 +166,8 @@ int run_batch(const BatchOptions& o) {
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
     plat::SetPrintDialogHandler([](const plat::PrintDialogRequest&, plat::PrinterChoice*) { return false; });
+    // The batch run's hidden frame is not the one the user placed.
+    frame_keeps_placement = false;
     if (!Init(false)) {
         std::fprintf(stderr, "quobrix: the main window could not be created\n");
         return 1;

@@ -11,6 +11,7 @@
 #include "plat/sysinfo.h"
 #include "ui/commands.h"
 #include "ui/frame.h"
+#include "ui/line_scrolling.h"
 
 int nBegin = 0, nEnd = 0;
 int nVInc = 0, nHInc = 0;
@@ -51,7 +52,9 @@ int vertical_increment(plat::ScrollCode code, int thumb, int pos, int vmax, int 
         case plat::ScrollCode::LineDown: return 1;
         case plat::ScrollCode::PageUp: return std::min(-1, -page);
         case plat::ScrollCode::PageDown: return std::max(1, page);
-        case plat::ScrollCode::ThumbPosition: return thumb - pos;
+        // The thumb is followed while it is dragged, not only where it is let go.
+        case plat::ScrollCode::ThumbPosition:
+        case plat::ScrollCode::ThumbTrack: return thumb - pos;
         case plat::ScrollCode::Top: return -pos;
         case plat::ScrollCode::Bottom: return vmax - pos;
         default: return 0;
@@ -64,7 +67,8 @@ int horizontal_increment(plat::ScrollCode code, int thumb, int pos) {
         case plat::ScrollCode::LineDown: return 1;
         case plat::ScrollCode::PageUp: return -8;
         case plat::ScrollCode::PageDown: return 8;
-        case plat::ScrollCode::ThumbPosition: return thumb - pos;
+        case plat::ScrollCode::ThumbPosition:
+        case plat::ScrollCode::ThumbTrack: return thumb - pos;
         default: return 0;
     }
 }
@@ -73,7 +77,24 @@ bool increment_applies(int inc, int pos, int max) { return std::max(-pos, std::m
 
 namespace {
 
+// The vertical limit follows the lines of the log and the rows the view
+// shows; a first line past it moves back.
+void follow_log_length(plat::Window* hWnd) {
+    const int limit = lines_scroll_limit(num, plat::GetClientRect(hWnd).height(), nYChar);
+    int low = 0, high = 0;
+    plat::GetScrollRange(hWnd, plat::Bar::Vertical, &low, &high);
+    if (limit == nVMax && limit == high) return;
+    nVMax = limit;
+    if (nVPos > nVMax) {
+        nVPos = nVMax;
+        plat::InvalidateRect(hWnd, nullptr, true);
+    }
+    plat::SetScrollRange(hWnd, plat::Bar::Vertical, 0, nVMax, false);
+    plat::SetScrollPos(hWnd, plat::Bar::Vertical, nVPos, true);
+}
+
 void paint(plat::Window* hWnd) {
+    follow_log_length(hWnd);
     plat::Rect dirty;
     plat::DrawContext* dc = plat::BeginPaint(hWnd, &dirty);
     plat::Rect rc = plat::GetClientRect(hWnd);
@@ -125,10 +146,14 @@ long NewProc(plat::Window* hWnd, plat::Msg uMessage, uintptr_t wParam, intptr_t 
             apply_horizontal(hWnd);
             return 0;
         case plat::Msg::VScroll:
+            // A page is the rows the view shows.
             nVInc = vertical_increment(static_cast<plat::ScrollCode>(wParam), static_cast<int>(lParam), nVPos, nVMax,
-                                       nYClnt, nYChar);
+                                       plat::GetClientRect(hWnd).height(), nYChar);
             apply_vertical(hWnd);
             return 0;
+        case plat::Msg::Size: follow_log_length(hWnd); return 0;
+        case plat::Msg::KeyDown: scroll_by_key(hWnd, static_cast<plat::Key>(wParam)); return 0;
+        case plat::Msg::MouseWheel: scroll_by_wheel(hWnd, static_cast<int>(lParam)); return 0;
         case plat::Msg::DropFiles: {
             const auto* files = reinterpret_cast<const std::vector<std::string>*>(lParam);
             if (files != nullptr && !files->empty()) open_dropped_file_on(hWnd, files->front().c_str());

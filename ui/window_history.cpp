@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/result_record.h"
+#include "common/run_stop.h"
 #include "core/driver.h"
 #include "plat/msgbox.h"
 #include "results/run_history.h"
@@ -10,7 +11,8 @@
 bool window_records_history = true;
 
 void record_window_run() {
-    if (!window_records_history || !run_finished) return;
+    // A run the user stopped is kept too, as not finished.
+    if (!window_records_history || (!run_finished && run_stop_requested == 0)) return;
     const std::string warning = record_run_in_history(result_record);
     if (!warning.empty()) plat::MessageBox(nullptr, warning, "History", plat::Icon::Exclamation);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/failures.h"
+#include "common/run_stop.h"
 #include "plat/app.h"
 #include "plat/clock.h"
 #include "plat/environment.h"
@@ -111,6 +112,12 @@ int SendCommand() {
 }
 
 int DoRead() {
+    // The user stopped the run: vistrope is ended (and reaped), and the
+    // record stays empty, so the run ends as a broken-off one.
+    if (run_stop_requested != 0) {
+        release_process();
+        return 1;
+    }
     unsigned char rec[sizeof(TIMES)];
     size_t got = 0;
     if (plat::ReadPipe(hPipe, rec, sizeof rec, &got, hProcess, kReadSliceMs)) {

@@ -104,7 +104,10 @@ void WaitFd(int fd, short events, int ms) {
     do {
         rc = poll(&pfd, 1, slice);
     } while (rc < 0 && errno == EINTR);
-    if (ui) ServeUiRequests();
+    if (ui) {
+        ServeUiRequests();
+        ServeWindowSystem();
+    }
 }
 
 bool StartListening(Pipe* p) {

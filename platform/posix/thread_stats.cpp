@@ -70,6 +70,8 @@ bool ReadThreadCounters(int kernelId, ThreadCounters* out) {
     // Migrations are counted only by kernels built with scheduler statistics.
     std::snprintf(path, sizeof path, "/proc/self/task/%d/sched", kernelId);
     if (ReadText(path, sched)) FieldAfter(sched, "se.nr_migrations", &c.migrations);
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", kernelId);
+    if (ReadText(path, sched)) c.cpuNanos = std::strtoull(sched, nullptr, 10);
     // The fields after the command's closing parenthesis, from the state (3rd).
     const char* p = std::strrchr(stat, ')');
     if (p == nullptr) return false;

@@ -45,6 +45,11 @@ Shared& S() {
 std::atomic<uint64_t> g_uiToken{0};  // token of the marked thread, 0 for none
 std::atomic<uint64_t> g_nextToken{1};
 std::atomic<void (*)()> g_wakeHook{nullptr};
+std::atomic<void (*)()> g_serveHook{nullptr};
+
+// A wait of the user-interface thread looks at the window system this often:
+// its traffic (an expose, the window manager's ping) wakes no condition of ours.
+constexpr uint32_t kServeSliceMs = 10;
 
 uint64_t MyToken() {
     thread_local uint64_t token = g_nextToken.fetch_add(1);
@@ -153,12 +158,16 @@ bool WaitUntil(const std::function<bool()>& done, uint32_t timeoutMs, uint32_t p
             std::lock_guard<std::mutex> lock(S().mutex);
             seen = S().generation;
         }
-        if (ui) ServeUiRequests();
+        if (ui) {
+            ServeUiRequests();
+            ServeWindowSystem();
+        }
         if (done()) return true;
         auto now = Clock::now();
         if (!forever && now >= deadline) return false;
         auto until = forever ? Clock::time_point::max() : deadline;
         if (pollMs != 0) until = std::min(until, now + std::chrono::milliseconds(pollMs));
+        if (ui && g_serveHook.load()) until = std::min(until, now + std::chrono::milliseconds(kServeSliceMs));
         std::unique_lock<std::mutex> lock(S().mutex);
         auto changed = [&] { return S().generation != seen || (ui && !S().queue.empty()); };
         if (until == Clock::time_point::max())
@@ -166,6 +175,13 @@ bool WaitUntil(const std::function<bool()>& done, uint32_t timeoutMs, uint32_t p
         else
             S().cv.wait_until(lock, until, changed);
     }
+}
+
+void ServeWindowSystem() {
+    if (!IsUiThread()) return;
+    // Long work between its steps serves the other threads' requests too.
+    ServeUiRequests();
+    if (auto hook = g_serveHook.load()) hook();
 }
 
 void NotifyWaiters() {
@@ -196,6 +212,7 @@ void UiAwaitsThreads(const uint64_t* tokens, size_t count) {
 
 void SetUiWakeHook(void (*hook)()) { g_wakeHook.store(hook); }
 void (*UiWakeHook())() { return g_wakeHook.load(); }
+void SetWindowSystemServeHook(void (*hook)()) { g_serveHook.store(hook); }
 }  // namespace detail
 
 }  // namespace plat

@@ -2,11 +2,16 @@
 // file, with Contents, Back and Forward, one per program and reused.
 #include "plat/help.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -18,6 +23,7 @@
 #include <map>
 #include <mutex>
 
+#include "help_access.h"
 #include "window_access.h"
 #include "window_impl.h"
 
@@ -42,18 +48,47 @@ bool find_file(const std::string& name, HelpFile* out) {
 
 class HelpBrowser : public QTextBrowser {
 public:
-    explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+    HelpBrowser(QWidget* parent, const HelpFile* file) : QTextBrowser(parent), file_(file) {
+        // The pages tell the user that links are underlined: so they are.
+        connect(this, &QTextBrowser::sourceChanged, this, [this] { underline_links(); });
+    }
 
     QVariant loadResource(int type, const QUrl& url) override {
-        if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()) &&
-            (type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource)) {
+        const bool page = type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource;
+        if (!page || !url.isLocalFile()) return QTextBrowser::loadResource(type, url);
+        QFile f(url.toLocalFile());
+        if (!f.open(QIODevice::ReadOnly)) {
             QString notice = QStringLiteral("Topic not found: the help page %1 is missing.").arg(url.fileName());
             return type == QTextDocument::MarkdownResource ? QVariant(QStringLiteral("# ") + notice)
                                                            : QVariant(QStringLiteral("<h1>") + notice.toHtmlEscaped() + QStringLiteral("</h1>"));
         }
-        return QTextBrowser::loadResource(type, url);
+        QString text = QString::fromUtf8(f.readAll());
+        for (const auto& [word, value] : file_->substitutions)
+            text.replace(QString::fromStdString(word), QString::fromLocal8Bit(value.c_str()));
+        return text;
     }
+
+private:
+    void underline_links() {
+        QTextCursor cursor(document());
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.isValid() || !f.charFormat().isAnchor() || f.charFormat().fontUnderline()) continue;
+                cursor.setPosition(f.position());
+                cursor.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+                QTextCharFormat underline;
+                underline.setFontUnderline(true);
+                cursor.mergeCharFormat(underline);
+            }
+        }
+        document()->setModified(false);
+    }
+
+    const HelpFile* file_;
 };
+
+void close_window();
 
 class HelpWindow : public QWidget {
 public:
@@ -68,7 +103,8 @@ public:
         buttons->addWidget(forward);
         buttons->addStretch(1);
         layout->addLayout(buttons);
-        browser = new HelpBrowser(this);
+        browser = new HelpBrowser(this, &file);
+
         layout->addWidget(browser, 1);
         connect(contents, &QPushButton::clicked, this, [this] { go(file.indexPage); });
         connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
@@ -95,6 +131,16 @@ public:
 
     HelpBrowser* browser = nullptr;
     HelpFile file;
+
+protected:
+    // Escape closes the help, as it closes a dialog (the page passes it on).
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            close_window();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
 };
 
 QPointer<HelpWindow> g_window;  // user-interface thread only
@@ -106,13 +152,25 @@ void close_window() {
     g_window = nullptr;
 }
 
+// Beside the owner's right edge where the screen has room for it, else over
+// the owner's right half (where the known results are, not the results
+// text); as high as the owner. KeepOnScreen then keeps it within the screen.
+void place_beside(QWidget* help, QWidget* owner) {
+    const QRect frame = owner->frameGeometry();
+    const QRect area = qt::AvailableArea();
+    const int width = std::clamp(frame.width() / 2, 480, 760);
+    const int height = std::max(frame.height(), 400);
+    help->resize(width, height);
+    const int x = frame.right() + 1 + width <= area.right() + 1 ? frame.right() + 1 : frame.left() + frame.width() / 2;
+    help->move(x, frame.top());
+}
+
 void show_page(Window* owner, const HelpFile& f, const std::string& page) {
     if (g_window && upper(g_window->file.name) != upper(f.name)) close_window();
     if (!g_window) {
         QWidget* top = qt::TopLevelWidget(owner);
         g_window = new HelpWindow(top);
-        // Over the owner's middle, but wholly on the screen.
-        if (top) g_window->move(top->frameGeometry().center() - QPoint(g_window->width() / 2, g_window->height() / 2));
+        if (top) place_beside(g_window, top);
         qt::KeepOnScreen(g_window);
     }
     g_window->file = f;
@@ -123,6 +181,8 @@ void show_page(Window* owner, const HelpFile& f, const std::string& page) {
 }
 
 }  // namespace
+
+QWidget* qt::HelpWindowWidget() { return g_window ? g_window->browser : nullptr; }
 
 bool RegisterHelpFile(const HelpFile& file) {
     if (file.name.empty() || file.indexPage.empty()) return false;

@@ -67,6 +67,8 @@ void KeepOnScreen(QWidget* top) {
 
 }  // namespace qt
 
+Size qt::ScreenSizeOverride() { return Size{g_overrideWidth.load(), g_overrideHeight.load()}; }
+
 void SetScreenSizeOverride(Size s) {
     g_overrideHeight.store(s.cy);
     g_overrideWidth.store(s.cx);

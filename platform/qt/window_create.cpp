@@ -16,7 +16,6 @@ namespace plat {
 namespace qt {
 namespace {
 
-constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 
 QScrollBar* MakeScrollBar(Qt::Orientation o, QWidget* parent, ScrollBarState& state) {
     auto* bar = new QScrollBar(o, parent);
@@ -69,9 +68,10 @@ void PlaceWindow(const std::shared_ptr<WindowImpl>& impl, const CreateParams& p)
     QWidget* outer = impl->outer;
     int w = p.width, h = p.height;
     if (impl->IsTopLevel()) {
-        QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1024, 768);
-        if (w == kDefaultPos) w = std::min(kDefaultWidth, screen.width());
-        if (h == kDefaultPos) h = std::min(kDefaultHeight, screen.height());
+        // Three quarters of the available area, as desktops size a new main window.
+        const QRect area = AvailableArea();
+        if (w == kDefaultPos) w = area.width() * 3 / 4;
+        if (h == kDefaultPos) h = area.height() * 3 / 4;
         outer->resize(std::max(w, 0), std::max(h, 0));
         if (p.x != kDefaultPos && p.y != kDefaultPos) outer->move(p.x, p.y);
     } else {

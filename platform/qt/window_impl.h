@@ -4,6 +4,7 @@
 #pragma once
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QPointer>
 #include <QRegion>
 #include <QSize>
@@ -141,6 +142,12 @@ void RequestShow(const std::shared_ptr<Backing>& backing, Window* w);
 void ShowTopLevelNow(const std::shared_ptr<WindowImpl>& impl);
 // Waits until the display server has handled every request sent to it.
 void SyncWithDisplay();
+
+// The screen size SetScreenSizeOverride set ({0, 0}: none), and the area
+// top-level windows may use: that size, else the primary screen's available
+// area (without panels and docks); user-interface thread.
+Size ScreenSizeOverride();
+QRect AvailableArea();
 
 // Destruction on the user-interface thread: children first, then the window.
 void DestroyOnUi(const std::shared_ptr<WindowImpl>& impl);

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLayout>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -37,7 +39,7 @@ bool AcceptsFiles(const std::weak_ptr<WindowImpl>& weak) {
 
 void DeliverClose(const std::weak_ptr<WindowImpl>& weak) {
     auto impl = weak.lock();
-    if (impl && impl->created && !impl->destroying) Deliver(impl, Msg::Close, 0, 0);
+    if (impl && impl->created && !impl->destroying) Deliver(impl, Msg::Close, kCloseBox, 0);
 }
 
 SurfaceWidget::SurfaceWidget(const std::shared_ptr<WindowImpl>& impl, QWidget* parent)
@@ -46,6 +48,8 @@ SurfaceWidget::SurfaceWidget(const std::shared_ptr<WindowImpl>& impl, QWidget* p
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAcceptDrops((impl->style & kStyleAcceptFiles) != 0);
+    // A window that scrolls takes the keys that scroll it.
+    if (impl->style & (kStyleVScroll | kStyleHScroll)) setFocusPolicy(Qt::StrongFocus);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
@@ -87,6 +91,44 @@ void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !impl || impl->destroying) return;
     const QPoint p = e->position().toPoint();
     Deliver(impl, Msg::LButtonUp, 0, MakePoint(p.x(), p.y()));
+}
+
+namespace {
+Key KeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Escape: return Key::Escape;
+        case Qt::Key_Up: return Key::Up;
+        case Qt::Key_Down: return Key::Down;
+        case Qt::Key_Left: return Key::Left;
+        case Qt::Key_Right: return Key::Right;
+        case Qt::Key_PageUp: return Key::PageUp;
+        case Qt::Key_PageDown: return Key::PageDown;
+        case Qt::Key_Home: return Key::Home;
+        case Qt::Key_End: return Key::End;
+        default: return Key::Other;
+    }
+}
+}  // namespace
+
+void SurfaceWidget::keyPressEvent(QKeyEvent* e) {
+    auto impl = impl_.lock();
+    const Key key = KeyOf(e->key());
+    if (!impl || impl->destroying || !impl->created || key == Key::Other) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    Deliver(impl, Msg::KeyDown, static_cast<uintptr_t>(key), 0);
+}
+
+// Three lines a notch (120 eighths of a degree), as desktops scroll text.
+void SurfaceWidget::wheelEvent(QWheelEvent* e) {
+    auto impl = impl_.lock();
+    if (!impl || impl->destroying || !impl->created) return;
+    wheelEighths_ += e->angleDelta().y();
+    const int lines = -(wheelEighths_ / 40);
+    wheelEighths_ %= 40;
+    e->accept();
+    if (lines != 0) Deliver(impl, Msg::MouseWheel, 0, lines);
 }
 
 ContainerWidget::ContainerWidget(const std::shared_ptr<WindowImpl>& impl, QWidget* parent)

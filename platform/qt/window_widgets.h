@@ -23,10 +23,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     std::weak_ptr<WindowImpl> impl_;
     int paints_ = 0;
+    int wheelEighths_ = 0;  // a fine wheel's turn not yet worth a line
 };
 
 class ContainerWidget : public QWidget {

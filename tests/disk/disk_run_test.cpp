@@ -2,12 +2,16 @@
 // its fractions, the loop counts, and the score block's arithmetic.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "disk_fixture.h"
+#include "common/run_stop.h"
 #include "plat/files.h"
+#include "plat/thread.h"
+#include "plat/uithread.h"
 #include "plat/window.h"
 #include "scratch_fs.h"
 
@@ -214,4 +218,46 @@ TEST_F(DiskTest, TheUncachedPhaseBypassesTheFileCache) {
         endtest();
         EXPECT_TRUE(disk.TempFiles().empty());
     }
+}
+
+// Escape in the progress window while the passes run (a user's key, handed
+// to the user-interface thread as the window system would): served between
+// two passes, Yes ends the drive's test there, the file goes, nothing more
+// is written.
+TEST_F(DiskTest, StopAskedBetweenPassesEndsTheTestAndRemovesTheFile) {
+    ScratchFs disk("stop");
+    SKIP_UNLESS_MOUNTED(disk);
+    ChooseOnly({disk.dir()});
+    run_in_progress = 1;
+    run_stop_requested = 0;
+    qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
+    std::atomic<bool> asked{false};
+    plat::Thread* user = plat::CreateThread(
+        [](void* p) -> uint32_t {
+            auto* asked = static_cast<std::atomic<bool>*>(p);
+            while (!asked->load() && !plat::StopRequested()) {
+                plat::RunOnUiThread([asked] {
+                    if (hWndBar == nullptr) return;
+                    plat::SendMessage(hWndBar, plat::Msg::KeyDown, static_cast<uintptr_t>(plat::Key::Escape), 0);
+                    asked->store(true);
+                });
+                plat::Sleep(5);
+            }
+            return 0;
+        },
+        &asked, false);
+    const long rc = DoDiskTest(50);
+    plat::TerminateThread(user, 0);
+    plat::WaitForThread(user, 5000);
+    plat::CloseThread(user);
+    EXPECT_EQ(rc, -1);
+    EXPECT_TRUE(asked.load());
+    EXPECT_EQ(run_stop_requested, 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"", "Performing Long Disk Test."}));
+    EXPECT_TRUE(qbxtest::OneBoxShown("Stop the benchmark run?", "Quobrix", plat::Icon::Question));
+    EXPECT_TRUE(disk.TempFiles().empty());
+    EXPECT_EQ(filehandle, nullptr);
+    EXPECT_EQ(hWndBar, nullptr);
+    run_in_progress = 0;
+    run_stop_requested = 0;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "common/results_log.h"
 #include "common/settings.h"
@@ -17,9 +18,13 @@
 #include "disk/disktest.h"
 #include "plat/help.h"
 #include "plat/testing.h"
+#include "plat/thread.h"
 #include "plat/uithread.h"
 #include "plat/window.h"
+#include "support/msgbox_recorder.h"
 #include "support/pictures.h"
+#include "resources/quobrix/menu.h"
+#include "ui/commands.h"
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/known_results.h"
@@ -139,8 +144,9 @@ TEST(OnScreen, ProgressWindowShowsItsBarWhileTheRunWaitsForEachTest) {
     EXPECT_EQ(hWndBar, nullptr);
 }
 
-// The help window is not placed by the program: the layer puts it over the
-// frame, and wholly on the screen, with its frame, also on a small screen.
+// The help window is not placed by the program: the layer puts it beside
+// the frame or over its right half, and wholly on the screen, with its
+// frame, also on a small screen.
 TEST(OnScreen, HelpWindowLiesWithinTheScreen) {
     if (hGlobalWnd == nullptr) {
         ASSERT_EQ(Init(false), 1);
@@ -167,6 +173,11 @@ TEST(OnScreen, HelpWindowLiesWithinTheScreen) {
         EXPECT_LE(r.bottom, screen.cy);
         EXPECT_GT(r.width(), 300);
         EXPECT_GT(r.height(), 300);
+        // Beside the frame or over its right half: the results text stays in sight.
+        const plat::Rect frame = plat::FrameRectOnScreen(hGlobalWnd);
+        if (frame.right <= screen.cx) {
+            EXPECT_GE(r.left, (frame.left + frame.right) / 2 - 8);
+        }
         quobrix_help(plat::HelpCommand::Quit, 0);
         plat::ProcessPendingEvents();
     }
@@ -193,4 +204,211 @@ TEST(OnScreen, FrameViewAndTaskListShowTheProgramsIcon) {
     }
     ASSERT_TRUE(plat::TaskListIcon(hGlobalWnd, &icon));
     expect_icon(icon);
+}
+
+namespace {
+
+// What the screen shows of `w`'s client area against the program's own
+// image of it, outside `covered` (screen coordinates): pixels that differ.
+int unpainted_pixels(plat::Window* w, const plat::Rect& covered) {
+    plat::SurfacePixels image, screen;
+    const plat::Rect r = plat::ClientRectOnScreen(w);
+    if (!plat::testhooks::WindowImagePixels(w, &image) || !grab(r, &screen)) return -1;
+    if (screen.width != image.width || screen.height != image.height) return -1;
+    int differ = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int sx = r.left + x, sy = r.top + y;
+            if (sx >= covered.left && sx < covered.right && sy >= covered.top && sy < covered.bottom) continue;
+            differ += !(screen.at(x, y) == image.at(x, y));
+        }
+    return differ;
+}
+
+struct AliveSeen {
+    int moves = 0, repainted = 0, pings = 0, answered = 0, slowestPing = 0, resized = 0;
+    plat::SurfacePixels bar[kNumTests];
+    plat::SurfacePixels moved;  // the frame after a move, for the pictures
+};
+AliveSeen g_alive;
+// The frame, for the measurement threads (hGlobalWnd is written again by
+// every message the frame gets).
+plat::Window* g_frame = nullptr;
+
+// A CPU test that does no work of its own but moves the frame as a person
+// would and pings it as the window manager does, while the user-interface
+// thread waits for it: each move is repainted, each ping answered.
+template <int Index>
+uint32_t move_and_ping_frame() {
+    static const plat::Point places[] = {{160, 110}, {40, 30}, {220, 60}};
+    for (const plat::Point& at : places) {
+        ++g_alive.moves;
+        plat::testhooks::MoveTopLevelOnScreen(g_frame, at.x, at.y);
+        const plat::Rect bar = plat::FrameRectOnScreen(hWndBar);
+        const bool repainted = plat::WaitUntil(
+            [&] {
+                const plat::Rect frame = plat::FrameRectOnScreen(g_frame);
+                return std::abs(frame.left - at.x) < 40 && std::abs(frame.top - at.y) < 60 &&
+                       unpainted_pixels(hWndClient, bar) == 0;
+            },
+            8000, 20);
+        g_alive.repainted += repainted;
+        ++g_alive.pings;
+        const int ms = plat::testhooks::PingTopLevel(g_frame, 1000);
+        g_alive.answered += ms >= 0;
+        g_alive.slowestPing = std::max(g_alive.slowestPing, ms < 0 ? 100000 : ms);
+    }
+    // A resize by the user: the view is the frame's left half again, and painted.
+    if (Index == 2) {
+        plat::testhooks::ResizeTopLevelOnScreen(g_frame, 900, 700);
+        const plat::Rect bar = plat::FrameRectOnScreen(hWndBar);
+        g_alive.resized += plat::WaitUntil(
+            [&] {
+                const plat::Rect frame = plat::ClientRectOnScreen(g_frame);
+                const plat::Rect view = plat::GetWindowRect(hWndClient);
+                return frame.width() == 900 && view.width() == frame.width() / 2 &&
+                       unpainted_pixels(hWndClient, bar) == 0;
+            },
+            8000, 20);
+        plat::testhooks::ResizeTopLevelOnScreen(g_frame, 1000, 800);
+    }
+    grab(plat::ClientRectOnScreen(hWndBar), &g_alive.bar[Index]);
+    if (Index == 6) grab(plat::FrameRectOnScreen(g_frame), &g_alive.moved);
+    return 0;
+}
+
+}  // namespace
+
+// The run stays on the user-interface thread; its waits serve the window
+// system. Moved during a run, the frame is repainted where it lands, the
+// window manager's ping is answered within a second, and the progress bar
+// still shows its span.
+TEST(OnScreen, FrameIsRepaintedAndAnswersPingsWhileARunWaits) {
+    if (hGlobalWnd == nullptr) {
+        ASSERT_EQ(Init(false), 1);
+    }
+    plat::MoveWindow(hGlobalWnd, 0, 0, 1000, 800, true);
+    ASSERT_TRUE(plat::WaitUntil(
+        [] {
+            plat::ProcessPendingEvents();
+            return nXClnt == plat::GetClientRect(hGlobalWnd).width() && nXClnt > 900;
+        },
+        10000, 10));
+    g_frame = hGlobalWnd;
+    TestFunc saved[kNumTests];
+    for (int i = 0; i < kNumTests; ++i) saved[i] = cpu_tests[i].entry;
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = [] { return uint32_t{0}; };
+    cpu_tests[2].entry = move_and_ping_frame<2>;
+    cpu_tests[6].entry = move_and_ping_frame<6>;
+    for (int& d : DRIVECHOSEN) d = 0;
+    // As the user starts it: New Test, which empties the view first.
+    TestValue = 1;
+    isnew = 0;
+    Command(hWndClient, IDM_NEW, 0);
+    isnew = 0;
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
+    TestValue = 0;
+    destroy_known_results();
+    keep(g_alive.moved, "frame-moved-during-run");
+
+    EXPECT_EQ(g_alive.moves, 6);
+    EXPECT_EQ(g_alive.repainted, g_alive.moves) << "the frame was left unpainted after a move";
+    EXPECT_EQ(g_alive.resized, 1) << "a resize during the run was not laid out and painted";
+    EXPECT_EQ(g_alive.answered, g_alive.pings) << "slowest answer " << g_alive.slowestPing << " ms";
+    EXPECT_LT(g_alive.slowestPing, 1000);
+    ASSERT_GT(g_alive.bar[2].width, 400);
+    const int width = g_alive.bar[2].width, middle = g_alive.bar[2].height / 2;
+    for (auto [index, fraction] : {std::pair{2, 0.1}, std::pair{6, 0.5}}) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(g_alive.bar[index].width, width);
+        const qbxtest::RowColours s = qbxtest::ScanRow(g_alive.bar[index], middle);
+        EXPECT_NEAR(s.blackEnd, static_cast<int>(width * fraction) - 20, 1);
+        EXPECT_EQ(s.grey, 40);
+    }
+    plat::MoveWindow(hGlobalWnd, 0, 0, 1000, 800, true);
+}
+
+namespace {
+
+enum class RealAsk { EscapeInFrame, ProgressCloseBox };
+RealAsk g_realAsk;
+int g_realTries[kNumTests];
+
+// Test 3 (index 2) has the display hand the frame a real Escape, or the
+// progress window a real close, and stays until the run has asked.
+template <int Index>
+uint32_t ask_on_screen() {
+    ++g_realTries[Index];
+    if (Index == 2) {
+        // F1 (Help, Index) must not act during the run.
+        plat::testhooks::PressKeyOnScreen(g_frame, "F1");
+        if (g_realAsk == RealAsk::EscapeInFrame)
+            plat::testhooks::PressKeyOnScreen(g_frame, "Escape");
+        else
+            plat::testhooks::ClickCloseBoxOnScreen(hWndBar);
+        plat::Sleep(300);  // the question comes from a wait of this try
+    }
+    return 0;
+}
+
+template <int... I>
+void install_askers(std::integer_sequence<int, I...>) {
+    ((cpu_tests[I].entry = ask_on_screen<I>), ...);
+}
+
+}  // namespace
+
+// The stop question reached from real input during a run: the key and the
+// close box come through the display while the run waits, everything else
+// of the input stays held.
+TEST(OnScreen, EscapeAndTheProgressCloseBoxStopARunFromTheDisplay) {
+    if (hGlobalWnd == nullptr) {
+        ASSERT_EQ(Init(false), 1);
+    }
+    // Outside a run the same key acts: F1 opens the help (the frame being
+    // the active window, as when the user types in it).
+    plat::BringToFront(hGlobalWnd);
+    ASSERT_TRUE(plat::WaitUntil(
+        [] {
+            plat::ProcessPendingEvents();
+            return plat::GetActiveWindow() == hGlobalWnd;
+        },
+        10000, 10));
+    plat::testhooks::PressKeyOnScreen(hGlobalWnd, "F1");
+    ASSERT_TRUE(plat::WaitUntil(
+        [] {
+            plat::ProcessPendingEvents();
+            return plat::HelpWindowPage() == "index.md";
+        },
+        10000, 10));
+    quobrix_help(plat::HelpCommand::Quit, 0);
+    g_frame = hGlobalWnd;
+    TestFunc saved[kNumTests];
+    for (int i = 0; i < kNumTests; ++i) saved[i] = cpu_tests[i].entry;
+    for (RealAsk ask : {RealAsk::EscapeInFrame, RealAsk::ProgressCloseBox}) {
+        SCOPED_TRACE(ask == RealAsk::EscapeInFrame ? "Escape" : "close box");
+        g_realAsk = ask;
+        for (int& n : g_realTries) n = 0;
+        install_askers(std::make_integer_sequence<int, kNumTests>{});
+        qbxtest::TakeMessageBoxes();
+        qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
+        for (int& d : DRIVECHOSEN) d = 0;
+        valueyesno = 0;
+        valuelongtest = 0;
+        TestValue = 1;
+        isnew = 0;
+        Command(hWndClient, IDM_NEW, 0);
+        isnew = 0;
+        EXPECT_TRUE(qbxtest::OneBoxShown("Stop the benchmark run?", "Quobrix", plat::Icon::Question));
+        EXPECT_EQ(g_realTries[3], 0);
+        ASSERT_GT(num, 0);
+        EXPECT_STREQ(szGreeting[num - 1], "Test aboarted!");
+        EXPECT_EQ(hWndBar, nullptr);
+        plat::WaitUntil([] { plat::ProcessPendingEvents(); return false; }, 300, 10);
+        EXPECT_EQ(plat::HelpWindowPage(), "") << "F1 pressed during the run opened the help";
+        quobrix_help(plat::HelpCommand::Quit, 0);
+        destroy_known_results();
+    }
+    for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
+    TestValue = 0;
 }

@@ -21,7 +21,8 @@ TEST(ScrollRules, VerticalIncrements) {
         {SC::ThumbPosition, 12, 5, 50, 400, 16, 7},
         {SC::Top, 0, 9, 50, 400, 16, -9},
         {SC::Bottom, 0, 9, 50, 400, 16, 41},
-        {SC::ThumbTrack, 30, 9, 50, 400, 16, 0},
+        // A dragged thumb scrolls as it moves.
+        {SC::ThumbTrack, 30, 9, 50, 400, 16, 21},
         {SC::EndScroll, 0, 9, 50, 400, 16, 0},
         // Line height 0 (metrics never measured) must not divide by zero.
         {SC::PageDown, 0, 0, 50, 400, 0, 1},
@@ -36,7 +37,8 @@ TEST(ScrollRules, HorizontalIncrements) {
         SC code;
         int thumb, pos, inc;
     } cases[] = {{SC::LineUp, 0, 3, -1},  {SC::LineDown, 0, 3, 1},       {SC::PageUp, 0, 3, -8},
-                 {SC::PageDown, 0, 3, 8}, {SC::ThumbPosition, 10, 3, 7}, {SC::Top, 0, 3, 0}};
+                 {SC::PageDown, 0, 3, 8}, {SC::ThumbPosition, 10, 3, 7}, {SC::ThumbTrack, 1, 3, -2},
+                 {SC::Top, 0, 3, 0}};
     for (const Case& c : cases) EXPECT_EQ(horizontal_increment(c.code, c.thumb, c.pos), c.inc);
 }
 

@@ -3,16 +3,20 @@
 // its message boxes and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "children.h"
+#include "common/run_stop.h"
 #include "plat/clock.h"
 #include "plat/environment.h"
 #include "plat/error.h"
 #include "plat/pipe.h"
 #include "plat/process.h"
+#include "plat/thread.h"
+#include "plat/uithread.h"
 #include "support/msgbox_recorder.h"
 #include "videolink/times.h"
 #include "videolink/vidtest.h"
@@ -248,3 +252,36 @@ TEST_F(VideoLink, ProgramIsTakenFromOurOwnDirectoryWithoutExe) {
 }
 
 }  // namespace
+
+// The user stops the run while vistrope works (here: has the command and
+// says nothing): the wait ends within a read slice of the answer, vistrope
+// is ended and reaped, the socket goes, and the record stays empty, with no
+// box beyond the question.
+TEST_F(VideoLink, StopAskedWhileVistropeRunsEndsItAndLeavesNothing) {
+    run_in_progress = 1;
+    run_stop_requested = 0;
+    qbxtest::QueueMessageBoxAnswers({plat::Answer::Yes});
+    std::atomic<uint32_t> askedAt{0};
+    plat::Thread* user = plat::CreateThread(
+        [](void* p) -> uint32_t {
+            auto* askedAt = static_cast<std::atomic<uint32_t>*>(p);
+            plat::Sleep(500);
+            plat::RunOnUiThread([askedAt] {
+                ask_to_stop_run(nullptr);
+                askedAt->store(plat::ClockMs());
+            });
+            return 0;
+        },
+        &askedAt, false);
+    std::vector<Box> boxes = run("stop");
+    const uint32_t ended = plat::ClockMs();
+    plat::WaitForThread(user, 5000);
+    plat::CloseThread(user);
+    expect_zero_times();
+    ASSERT_NE(askedAt.load(), 0u);
+    EXPECT_LT(ended - askedAt.load(), 1000u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Stop the benchmark run?");
+    run_in_progress = 0;
+    run_stop_requested = 0;
+}

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plat/geometry.h"
 
@@ -25,6 +27,9 @@ struct HelpFile {
     std::string helpOnHelpPage;
     const HelpContext* contexts = nullptr;  // must outlive the registration
     size_t contextCount = 0;
+    // Words in the pages replaced as they are shown (a path that depends on
+    // the user's environment), e.g. {"@SETTINGS_FILE@", "/home/u/.config/..."}.
+    std::vector<std::pair<std::string, std::string>> substitutions;
 };
 
 // Makes the file known; registering a name again replaces the earlier file.

@@ -23,6 +23,9 @@ SettingsKey* OpenSettingsKey(const std::string& organization, const std::string&
                              SettingsAccess access);
 void CloseSettingsKey(SettingsKey* key);
 
+// The file the key lives in, as it would be opened now.
+std::string SettingsFilePath(const std::string& organization, const std::string& application);
+
 // Each write reaches the file before it returns; false (last error set)
 // when it could not be stored. Only on a key opened for writing.
 bool WriteSettingString(SettingsKey* key, const std::string& name, const std::string& text);

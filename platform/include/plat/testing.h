@@ -11,6 +11,7 @@
 #include "plat/gl.h"
 #include "plat/localtime.h"
 #include "plat/menu.h"
+#include "plat/pixels.h"
 #include "plat/window.h"
 
 namespace plat {
@@ -78,6 +79,13 @@ bool DragScrollThumb(Window* w, Bar bar, int pos, bool release);
 int ScrollThumbPosition(Window* w, Bar bar);
 bool ScrollBarShown(Window* w, Bar bar);
 
+// A key pressed and let go in the client area, and the wheel turned over it
+// by `eighths` of a degree (120 a notch; positive: away from the user, up).
+bool PressKey(Window* w, Key key);
+bool TurnWheel(Window* w, int eighths);
+// A key pressed in the help window's page.
+bool PressHelpWindowKey(Key key);
+
 // Drops local files onto the client area.
 bool DropFiles(Window* w, const std::vector<std::string>& paths);
 // Clicks the close box of the window's frame (or inner frame).
@@ -92,6 +100,21 @@ bool WindowIconPixels(Window* w, SurfacePixels* out);
 
 // How often the client widget has copied the image to the screen.
 int SurfacePaintCount(Window* w);
+
+// A top-level window as a window manager and a pager see it (any thread,
+// over an X connection of the caller's): asks for a move to (x, y) on the
+// screen, or a new size; sends _NET_WM_PING and returns the milliseconds until the answer,
+// -1 when none came within `timeoutMs`.
+bool MoveTopLevelOnScreen(Window* w, int x, int y);
+bool ResizeTopLevelOnScreen(Window* w, int width, int height);
+int PingTopLevel(Window* w, uint32_t timeoutMs);
+// A key (its X name: "Escape", "F1") pressed and let go in the window, and
+// its close box clicked, as the X server and the window manager hand them
+// to it.
+bool PressKeyOnScreen(Window* w, const std::string& keyName);
+bool ClickCloseBoxOnScreen(Window* w);
+// The client area as the program drew it (its own image, not the screen).
+bool WindowImagePixels(Window* w, SurfacePixels* out);
 
 // Answers the next modal dialog the program opens (accepts or rejects it
 // once it shows) and tells what it offered: its class, and for a print

@@ -17,6 +17,7 @@ struct ThreadCounters {
     uint64_t minorFaults = 0;           // pages mapped without reading a file (first touch)
     uint64_t majorFaults = 0;           // pages that had to be read in
     int lastCpu = -1;                   // the processor it ran on last
+    uint64_t cpuNanos = 0;              // time it ran, where the kernel keeps it (schedstat)
 };
 
 // The counters of thread `kernelId` of this process; false when they could

@@ -31,6 +31,16 @@ void PostToUiThread(std::function<void()> fn);
 // Runs the queued requests; only on the user-interface thread.
 void ServeUiRequests();
 
+// Serves the window system's own traffic on the user-interface thread:
+// exposes and repaints of every window, moves and resizes of top-level
+// windows, the window manager's ping. No menu command, key or click acts
+// meanwhile (see window.h, Msg::KeyDown), no timer fires and nothing posted
+// runs. Every wait of the user-interface thread calls it; long work on that
+// thread calls it between its steps, never inside a timed interval. Serves
+// the queued requests first. Cheap when nothing is pending; a no-op on other
+// threads, and its window part inside itself.
+void ServeWindowSystem();
+
 // Waits until `done()` is true or `timeoutMs` passed (kInfinite: no limit).
 // On the user-interface thread queued requests are served while waiting.
 // `done` is re-checked whenever NotifyWaiters() is called and at least every
@@ -47,6 +57,8 @@ namespace detail {
 void SetUiWakeHook(void (*hook)());
 // The hook in place (tests put their own in and the old one back).
 void (*UiWakeHook())();
+// What ServeWindowSystem runs (the window back end's); null: nothing.
+void SetWindowSystemServeHook(void (*hook)());
 }  // namespace detail
 
 }  // namespace plat

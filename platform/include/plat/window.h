@@ -29,6 +29,9 @@ enum class Msg {
     PaletteChanged,   // wParam = the window that changed the palette
     QueryNewPalette,  // the window is about to be activated
     LButtonUp,        // the left mouse button released over the client area: lParam = MakePoint(x, y)
+    KeyDown,          // wParam = Key: to the window with the keyboard focus; inside
+                      // ServeWindowSystem only Escape, to the top-level window it was meant for
+    MouseWheel,       // wParam unused, lParam = lines to scroll (negative: toward the start)
     User,             // wParam/lParam are the sender's; further ids: User + n
 };
 // A client point packed into lParam, and back.
@@ -37,6 +40,11 @@ inline Point PointOf(intptr_t lParam) {
     return Point{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
 }
 inline Msg UserMsg(int n) { return static_cast<Msg>(static_cast<int>(Msg::User) + n); }
+
+// Msg::Close's wParam when the user asked (the close box), 0 when the program sent it.
+constexpr uintptr_t kCloseBox = 1;
+
+enum class Key { Escape, Up, Down, Left, Right, PageUp, PageDown, Home, End, Other };
 
 enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };
 constexpr ScrollCode kLineLeft = ScrollCode::LineUp, kLineRight = ScrollCode::LineDown,
@@ -93,6 +101,16 @@ bool IsWindow(Window* w);          // false once destroyed (handles are never re
 
 enum class Show { Hide, Normal, Minimized, Maximized, Restore };
 bool ShowWindow(Window* w, Show how);
+
+// The size CreateWindow gives a top-level window without one: three
+// quarters of each side of the screen's available area.
+Size DefaultTopLevelSize();
+// A top-level window's last normal (neither minimised nor maximised) place
+// and size, as GetWindowRect gives them and MoveWindow takes them.
+Rect GetNormalWindowRect(Window* w);
+// Whether a window put at `r` could still be reached: enough of its top
+// band (the title bar) lies on one of the screens.
+bool IsPlaceOnAScreen(const Rect& r);
 // A disabled window takes no mouse or keyboard input (nor do its child
 // windows); dialogs it owns stay usable. Returns whether it was disabled before.
 bool EnableWindow(Window* w, bool enable);
@@ -158,6 +176,10 @@ void PostQuitMessage(int code);
 int RunMessageLoop();
 // Handles pending events once (tests and synchronous work use it).
 void ProcessPendingEvents();
+// From now on every wait of the user-interface thread serves the window
+// system's traffic (ServeWindowSystem, uithread.h); the frame program asks for
+// it, a program whose waits must not re-enter its procedures does not.
+void KeepWindowsAliveDuringWaits(bool on);
 
 // Screenshot of a window with its frame widgets (tests and the README).
 bool GrabWindowToPng(Window* w, const std::string& path);

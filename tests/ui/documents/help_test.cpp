@@ -2,6 +2,7 @@
 // help and the dialogs' contexts, and links that all lead somewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 
 #include "app_fixture.h"
 #include "plat/help.h"
+#include "plat/pixels.h"
+#include "plat/testing.h"
 #include "resources/quobrix/menu.h"
 #include "temp_files.h"
 #include "ui/frame.h"
@@ -82,6 +85,46 @@ TEST_F(Help, AMissingPageSaysSo) {
     ASSERT_TRUE(plat::ShowHelp(hGlobalWnd, "EMPTY.HLP", plat::HelpCommand::Index));
     EXPECT_NE(plat::HelpWindowText().find("Topic not found"), std::string::npos);
     plat::ShowHelp(hGlobalWnd, "EMPTY.HLP", plat::HelpCommand::Quit);
+    EXPECT_EQ(plat::HelpWindowPage(), "");
+}
+
+// What the pages say is so: the settings file they name is the one the
+// program writes ($XDG_CONFIG_HOME honoured), and the links they call
+// underlined are.
+TEST_F(Help, PagesNameTheRealSettingsFileAndUnderlineTheirLinks) {
+    const fs::path config = docfix::FreshConfigHome();
+    quobrix_help(plat::HelpCommand::Context, kHelpPreferences);
+    const std::string text = plat::HelpWindowText();
+    EXPECT_NE(text.find((config / "Shareware" / "Quobrix.conf").string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("@SETTINGS_FILE@"), std::string::npos);
+    EXPECT_EQ(text.find("~/.config"), std::string::npos);
+
+    Choose(IDM_USINGHELP);
+    const fs::path picture = docfix::FreshDir("help-picture") / "using-help.png";
+    ASSERT_TRUE(plat::GrabHelpWindowToPng(picture.string()));
+    plat::SurfacePixels p;
+    ASSERT_TRUE(plat::LoadPngPixels(picture.string(), &p));
+    // An underline is a long straight run in the link colour; the letters
+    // of a link have no run half as long.
+    int longest = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < p.width; ++x) {
+            const plat::Color c = p.at(x, y);
+            run = (c.b > 150 && c.r < 120 && c.g < 160) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_GE(longest, 40) << "the Contents link is not underlined";
+}
+
+TEST_F(Help, EscapeClosesTheHelpWindow) {
+    Choose(IDM_HELPINDEX);
+    ASSERT_EQ(plat::HelpWindowPage(), "index.md");
+    ASSERT_TRUE(plat::testhooks::PressHelpWindowKey(plat::Key::Down));
+    EXPECT_EQ(plat::HelpWindowPage(), "index.md") << "another key closed it";
+    ASSERT_TRUE(plat::testhooks::PressHelpWindowKey(plat::Key::Escape));
+    plat::ProcessPendingEvents();
     EXPECT_EQ(plat::HelpWindowPage(), "");
 }
 

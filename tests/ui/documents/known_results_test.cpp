@@ -224,7 +224,32 @@ TEST_F(KnownResults, SpecificsSnapBackToTheirPlace) {
     EXPECT_EQ(now.height(), place.height());
 }
 
+// The list and Specifics are the right half of the frame, whatever size the
+// frame takes: a quarter and three quarters of its height.
+TEST_F(KnownResults, ListAndSpecificsFollowTheFrameOnEveryResize) {
+    const plat::Rect frame = plat::GetWindowRect(hGlobalWnd);
+    for (plat::Size s : {plat::Size{900, 700}, plat::Size{500, 360}, plat::Size{1100, 800}}) {
+        plat::MoveWindow(hGlobalWnd, frame.left, frame.top, s.cx, s.cy, true);
+        plat::ProcessPendingEvents();
+        SCOPED_TRACE(std::to_string(nXClnt) + "x" + std::to_string(nYClnt));
+        const plat::Rect list = plat::GetWindowRect(hWndList), details = plat::GetWindowRect(hListBox);
+        EXPECT_EQ(list.left, nXClnt / 2);
+        EXPECT_EQ(list.width(), nXClnt / 2);
+        EXPECT_EQ(list.height(), nYClnt / 4);
+        EXPECT_EQ(details.left, nXClnt / 2);
+        EXPECT_EQ(details.top, nYClnt / 4);
+        EXPECT_EQ(details.width(), nXClnt / 2);
+        EXPECT_EQ(details.height(), 3 * nYClnt / 4);
+    }
+    plat::MoveWindow(hGlobalWnd, frame.left, frame.top, frame.width(), frame.height(), true);
+    plat::ProcessPendingEvents();
+}
+
 TEST_F(KnownResults, ScrollingStaysWithinItsLimits) {
+    // Low enough that the page of 32 rows does not fit.
+    const plat::Rect frame = plat::GetWindowRect(hGlobalWnd);
+    plat::MoveWindow(hGlobalWnd, frame.left, frame.top, 640, 360, true);
+    plat::ProcessPendingEvents();
     int vmin = 0, vmax = 0, hmin = 0, hmax = 0;
     plat::GetScrollRange(hListBox, plat::Bar::Vertical, &vmin, &vmax);
     plat::GetScrollRange(hListBox, plat::Bar::Horizontal, &hmin, &hmax);
@@ -254,6 +279,8 @@ TEST_F(KnownResults, ScrollingStaysWithinItsLimits) {
         EXPECT_EQ(h(plat::kPageRight), 8);
         EXPECT_EQ(h(plat::kPageLeft), 0);
     }
+    plat::MoveWindow(hGlobalWnd, frame.left, frame.top, frame.width(), frame.height(), true);
+    plat::ProcessPendingEvents();
 }
 
 bool list_noticed_gone() { return listboxactive == 0; }
