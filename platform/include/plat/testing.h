@@ -43,6 +43,16 @@ void FailSettingsWrites(const std::string& name);
 // could not be made (needs root).
 int ConnectAsOtherUserForTests(const std::string& name, uint32_t uid, uint32_t timeoutMs);
 
+// ---- printer contexts ----
+// The printer font reports `leading` device units of external leading
+// (-1: its own, which is none).
+void SetPrinterFontLeading(int leading);
+// Starts (or, false, stops) recording the page calls of printer contexts.
+void RecordPrinterPageCalls(bool on);
+// The calls recorded so far, in order ("StartPage", "EndPage", "EndDoc",
+// "AbortDoc"); the record is emptied.
+std::vector<std::string> TakePrinterPageCalls();
+
 // ---- clocks and displays made to order ----
 // While a source is set, ClockMs returns what it returns instead of the
 // wall clock (nullptr restores the wall clock).
