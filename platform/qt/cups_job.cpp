@@ -1,11 +1,10 @@
 #include "cups_job.h"
 
 #include <cups/cups.h>
+#include <poll.h>
 
 #include <chrono>
-#include <future>
 #include <string>
-#include <utility>
 
 #include "cups_reply.h"
 
@@ -20,10 +19,19 @@ constexpr auto kAnswerLimit = std::chrono::seconds(120);
 bool cancel_job(const std::string& queue, int id) {
     http_t* http = ConnectToPrintSystem();
     if (http == nullptr) return false;
-    const bool cancelled = cupsCancelJob2(http, queue.c_str(), id, 0) != 0;
+    const bool cancelled = cupsCancelJob2(http, queue.c_str(), id, 0) <= IPP_STATUS_OK_CONFLICTING;
     if (!cancelled) SetLastPrintError(LastCupsErrorText());
     httpClose(http);
     return cancelled;
+}
+
+// Whether the scheduler's answer to the document starts to come within
+// `ms`. It is new data on the connection: whatever the library holds read
+// already came before the document ended (an early refusal is found while
+// the blocks are written).
+bool answer_arrives(http_t* http, int ms) {
+    pollfd p{httpGetFd(http), POLLIN, 0};
+    return poll(&p, 1, ms) != 0;  // an error too: reading the answer says what it was
 }
 
 }  // namespace
@@ -83,47 +91,40 @@ CupsJob::Sent CupsJob::Send(const char* pdf, size_t size, const std::string& doc
     return AwaitAnswer(keepGoing);
 }
 
-// The scheduler answers once it has the whole document; the answer is
-// awaited on a thread of its own so that the abort dialog is served (and
-// its Cancel honoured) meanwhile.
+// The scheduler answers once it has the whole document. Until its answer
+// is there the abort dialog is served, and its Cancel honoured.
 CupsJob::Sent CupsJob::AwaitAnswer(const std::function<bool()>& keepGoing) {
-    using Answer = std::pair<ipp_status_t, std::string>;
-    http_t* http = http_;
-    const std::string queue = queue_;
-    std::future<Answer> answer = std::async(std::launch::async, [http, queue] {
-        const ipp_status_t status = cupsFinishDocument(http, queue.c_str());
-        return Answer{status, status > IPP_STATUS_OK_CONFLICTING ? LastCupsErrorText() : std::string()};
-    });
+    // The last, empty block ends the document; the answer is read only once it has come.
+    if (httpWrite2(http_, "", 0) < 0) {
+        SetLastPrintError(LastCupsErrorText());
+        Cancel();
+        return Sent::Failed;
+    }
     const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
-    bool asked = false, cancelled = false, late = false;
-    while (answer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    bool asked = false;
+    while (!answer_arrives(http_, 10)) {
         if (std::chrono::steady_clock::now() > deadline) {
-            late = true;
-            break;
+            SetLastPrintError("the print system gave no answer");
+            Cancel();
+            return Sent::Failed;
         }
         if (!asked && !keepGoing()) {
             asked = true;
-            cancelled = cancel_job(queue_, id_);
-            if (cancelled) break;
-            // The scheduler had finished it already: its answer decides.
+            if (cancel_job(queue_, id_)) {
+                open_ = false;
+                Disconnect();
+                return Sent::Cancelled;
+            }
+            // The scheduler had finished the job already: its answer decides.
         }
     }
-    // Cancelled or late: the answer no longer matters, the wait for it ends now.
-    if (cancelled || late) httpShutdown(http_);
-    const Answer a = answer.get();
+    const ipp_status_t status = cupsFinishDocument(http_, queue_.c_str());
+    if (status > IPP_STATUS_OK_CONFLICTING) {
+        SetLastPrintError(LastCupsErrorText());
+        Cancel();
+        return Sent::Failed;
+    }
     open_ = false;
-    Disconnect();
-    if (cancelled) return Sent::Cancelled;
-    if (late) {
-        SetLastPrintError("the print system gave no answer");
-        cancel_job(queue_, id_);
-        return Sent::Failed;
-    }
-    if (a.first > IPP_STATUS_OK_CONFLICTING) {
-        SetLastPrintError(a.second);
-        cancel_job(queue_, id_);
-        return Sent::Failed;
-    }
     return Sent::Done;
 }
 

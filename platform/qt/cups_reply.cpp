@@ -34,6 +34,9 @@ bool boolean_of(ipp_t* reply, const char* name, bool absent) {
 }  // namespace
 
 http_t* ConnectToPrintSystem() {
+    // The print system named now (CUPS_SERVER, client.conf), not the one
+    // this thread happened to ask first.
+    cupsSetServer(nullptr);
     errno = 0;
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
     if (http == nullptr) {

@@ -53,6 +53,18 @@ void RecordPrinterPageCalls(bool on);
 // "AbortDoc"); the record is emptied.
 std::vector<std::string> TakePrinterPageCalls();
 
+// A proxy between the clients of an HTTP server on a Unix socket and the
+// server (the print system): clients connect to `listenPath`. While answers
+// are held, what the server says after a chunked request body has ended (a
+// sent document) is kept back until the hold ends; every other answer is
+// handed on at once.
+struct SocketProxy;
+SocketProxy* StartSocketProxy(const std::string& listenPath, const std::string& serverPath);
+void HoldProxyAnswers(SocketProxy* p, bool hold);
+// Whether an answer has come and is being kept back.
+bool ProxyHoldsAnAnswer(SocketProxy* p);
+void StopSocketProxy(SocketProxy* p);
+
 // ---- clocks and displays made to order ----
 // While a source is set, ClockMs returns what it returns instead of the
 // wall clock (nullptr restores the wall clock).
