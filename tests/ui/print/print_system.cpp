@@ -107,14 +107,21 @@ bool PrintSystem::SetUp() {
                                                "DirtyCleanInterval 0\nErrorPolicy abort-job\n"
                                                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-                                               "</Policy>\n");
+                                               "</Policy>\n"
+                                               // A queue that says it takes jobs and then refuses to create them.
+                                               "<Policy nojobs>\n  <Limit Create-Job Print-Job Validate-Job>\n"
+                                               "    AuthType Default\n    Require user qbx-no-such-user\n"
+                                               "    Order deny,allow\n  </Limit>\n"
+                                               "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
     ReachAt(socket());
     if (!Start()) return Fail("cupsd did not start: " + docfix::ReadBytes(dir / "log/error_log"));
     const std::string instance = "qbx" + std::to_string(getpid());
     pdfConf = "/etc/cups/cups-pdf-" + instance + ".conf";
     docfix::WriteBytes(pdfConf, "Out " + out().string() + "\nAnonDirName " + out().string() + "\nLabel 0\n");
     return AddQueue(queue, "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", instance) &&
-           AddQueue(labelQueue, label_ppd(dir), instance) && Shell("lpadmin -d " + queue) == 0;
+           AddQueue(labelQueue, label_ppd(dir), instance) &&
+           AddQueue(deniedQueue, "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", instance) &&
+           Shell("lpadmin -p " + deniedQueue + " -o printer-op-policy=nojobs") == 0 && Shell("lpadmin -d " + queue) == 0;
 }
 
 bool PrintSystem::Fail(const std::string& why) {
@@ -125,7 +132,7 @@ bool PrintSystem::Fail(const std::string& why) {
 void PrintSystem::TearDown() {
     if (daemon != nullptr) {
         ReachAt(socket());
-        for (const std::string& q : {queue, labelQueue}) {
+        for (const std::string& q : {queue, labelQueue, deniedQueue}) {
             Shell("cancel -a " + q);
             Shell("lpadmin -x " + q);
         }

@@ -19,6 +19,7 @@ struct PrintSystem {
     std::filesystem::path dir;  // short, under /tmp: the socket path must fit in 107 bytes
     std::string queue = "qbxpdf";        // A4, the cups-pdf default
     std::string labelQueue = "qbxlabel";  // 100 x 60 mm labels
+    std::string deniedQueue = "qbxdenied";  // accepts jobs, but its policy lets no one create one
     std::string pdfConf;  // cups-pdf reads its settings for our queues only from /etc/cups
     plat::Process* daemon = nullptr;
     std::string unavailable;  // why it could not be set up
