@@ -28,7 +28,6 @@ decltype(PrinterChoice::jobOptions) job_options_of(const QPrinter& printer) {
     if (printer.pageOrder() == QPrinter::LastPageFirst) options.emplace_back("outputorder", "reverse");
     if (printer.duplex() == QPrinter::DuplexLongSide) options.emplace_back("sides", "two-sided-long-edge");
     if (printer.duplex() == QPrinter::DuplexShortSide) options.emplace_back("sides", "two-sided-short-edge");
-    if (printer.colorMode() == QPrinter::GrayScale) options.emplace_back("print-color-mode", "monochrome");
     if (printer.copyCount() > 1)
         options.emplace_back("multiple-document-handling", printer.collateCopies()
                                                                ? "separate-documents-collated-copies"

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plat/dialog.h"
@@ -113,8 +114,15 @@ int SurfacePaintCount(Window* w);
 struct ModalDialogSeen {
     std::string className;
     bool printToFile = false, pageRange = false, selection = false;
+    std::vector<std::string> missing;  // controls to set that it does not have
 };
 void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen);
+// Controls by object name and what to make of them: "on"/"off" for a check
+// box or radio button, the text of an entry for a combo box.
+using DialogControls = std::vector<std::pair<std::string, std::string>>;
+// Accepts the next modal dialog once it shows, after setting these of its
+// controls (also of the dialogs it keeps, such as Properties).
+void AnswerNextModalDialogWith(const DialogControls& controls, ModalDialogSeen* seen);
 
 // Chooses a menu item, as a click or its shortcut does.
 bool TriggerMenuItem(Menu* m, int id);
