@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "plat/print.h"
 #include "plat/testing.h"
 #include "plat/window.h"
 #include "print_fixture.h"
@@ -71,6 +72,9 @@ void PrintSystem::Stop() {
 void PrintSystem::ReachAt(const std::string& where) {
     server = where;
     setenv("CUPS_SERVER", where.c_str(), 1);
+    // A connection of ours asks for the print system anew, and with it the
+    // print dialog's list of printers looks there too.
+    if (daemon != nullptr) plat::QueueAcceptsJobs(queue);
 }
 
 bool PrintSystem::AddQueue(const std::string& name, const std::string& ppd, const std::string& instance) {
