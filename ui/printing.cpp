@@ -46,6 +46,13 @@ std::string fitted_name(plat::PrinterDC* dc, const std::string& name, const std:
     return "...";
 }
 
+// The job's name, and the title of its PDF document.
+std::string document_name() {
+    char docName[600];
+    std::snprintf(docName, sizeof docName, "Print File - %s", CurrentFile);
+    return docName;
+}
+
 }  // namespace
 
 void PrintPageHeader(plat::PrinterDC* PrinterDC) {
@@ -123,9 +130,7 @@ long AbortDlgProc(plat::Dialog* hDlg, plat::DlgMsg message, uintptr_t, intptr_t)
 
 PrintOutcome print_document(plat::PrinterDC* dc) {
     plat::SetAbortProc(dc, AbortProc);
-    char docName[600];
-    std::snprintf(docName, sizeof docName, "Print File - %s", CurrentFile);
-    if (plat::StartDoc(dc, docName) <= 0) {
+    if (plat::StartDoc(dc, document_name()) <= 0) {
         unable_to_access_printer();
         plat::DeletePrinterDC(dc);
         return PrintOutcome::Failed;
@@ -147,6 +152,16 @@ PrintOutcome print_document(plat::PrinterDC* dc) {
     // A job the print system refused or that broke off was not printed.
     unable_to_access_printer();
     return PrintOutcome::Failed;
+}
+
+bool print_log_to_pdf(const char* path) {
+    plat::PrinterChoice c;
+    c.pdfFile = path;
+    plat::LocaleDefaultPaper(&c.pageWidthPt, &c.pageHeightPt);
+    plat::PrinterDC* dc = plat::CreatePrinterDC(c);
+    const bool written = dc != nullptr && plat::StartDoc(dc, document_name()) > 0 && PrintTextFile(dc) > 0;
+    plat::DeletePrinterDC(dc);
+    return written;
 }
 
 void print_command() {
