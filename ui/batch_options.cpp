@@ -161,7 +161,9 @@ const BatchOption kBatchOptionTable[] = {
      "print the log's pages into a PDF file (after the run\n"
      "or --open; an empty log writes no file)",
      [](BatchOptions& o, const char* v) { o.printPdf = v; return std::string(); }},
-    {"--paper", nullptr, "A4|Letter|Legal|A5|WxHmm", "the paper of --print-pdf (default A4)",
+    {"--paper", nullptr, "PAPER",
+     "the paper of --print-pdf: A4 (the default), Letter,\n"
+     "Legal, A5 or WIDTHxHEIGHTmm",
      [](BatchOptions& o, const char* v) {
          return paper_size_points(v, &o.paperWidthPt, &o.paperHeightPt)
                     ? std::string()
