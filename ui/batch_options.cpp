@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "history/run_reference.h"
+#include "ui/paper_size.h"
 
 const char* const kBatchProgramVersion = "quobrix " QBX_VERSION;
 const char* const kBatchVersion = "quobrix " QBX_VERSION " (" QBX_COMPILER ", " QBX_BUILD_TYPE ")";
@@ -204,7 +205,16 @@ const BatchOption kBatchOptionTable[] = {
      "print the log's pages into a PDF file (after the run\n"
      "or --open; an empty log writes no file)",
      [](BatchOptions& o, const char* v) { o.printPdf = v; return std::string(); }},
-    {"--print", nullptr, "QUEUE", "print the log's pages on a print queue, no dialog",
+    {"--paper", nullptr, "PAPER",
+     "the paper of --print-pdf: A4 (the default), Letter,\n"
+     "Legal, A5 or WIDTHxHEIGHTmm",
+     [](BatchOptions& o, const char* v) {
+         return paper_size_points(v, &o.paperWidthPt, &o.paperHeightPt)
+                    ? std::string()
+                    : std::string("--paper ") + v + ": A4, Letter, Legal, A5 or WIDTHxHEIGHTmm (30 to 1000 mm)";
+     }},
+    {"--print", nullptr, "QUEUE", "print the log's pages on a print queue, no dialog,\n"
+     "on the queue's own paper",
      [](BatchOptions& o, const char* v) { o.printQueue = v; return std::string(); }},
     {"--mail", nullptr, "ADDRESS",
      "at the end, mail the log to ADDRESS (repeatable,\n"
@@ -291,6 +301,7 @@ BatchOptions parse_batch_options(int argc, char** argv) {
     if (o.error.empty() && compare && logOptions)
         o.error = "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail";
     if (o.error.empty()) o.error = history_option_error(o);
+    if (o.error.empty() && o.paperWidthPt > 0 && o.printPdf.empty()) o.error = "--paper needs --print-pdf";
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
     if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
     return o;

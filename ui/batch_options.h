@@ -21,6 +21,7 @@ struct BatchOptions {
     int repeat = 0;  // --repeat: runs of the chosen sections, 1 to 100 (0: not given, one run)
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
     std::string printQueue;  // --print: ... and to this print queue
+    double paperWidthPt = 0, paperHeightPt = 0;  // --paper of --print-pdf (0: A4)
     std::vector<std::string> drives;
     // --mail: mail the log at the end to these addresses, through this
     // server and sender (empty: the stored ones), with this subject.

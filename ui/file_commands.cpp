@@ -16,6 +16,7 @@
 #include "results/log_file.h"
 #include "ui/log_from_file.h"
 #include "results/json_document.h"
+#include "ui/printing.h"
 #include "ui/results_view.h"
 #include "ui/warnings_strip.h"
 
@@ -46,6 +47,7 @@ plat::FileDialogRequest result_file_dialog(bool save) {
     r.title = save ? "File Save" : "File Open";
     r.filters = {{"Benchmark Files (*.BMF)", "*.BMF"}, {"ALL FILES (*.*)", "*.*"}};
     if (save) r.filters.push_back({"Results as JSON (*.json)", "*.json"});
+    if (save) r.filters.push_back({"PDF document (*.pdf)", "*.pdf"});
     r.filterIndex = 1;
     r.defaultExtension = "*";
     r.flags = save ? plat::kFileHideReadOnly | plat::kFilePathMustExist
@@ -104,13 +106,13 @@ void open_result_file(plat::Window* view, plat::Window* failOwner) {
     for (int id : {IDM_SAVEAS, IDM_PRINT, IDM_MAIL, IDM_CLOSE}) enable_item(id, true);
 }
 
-// A name ending in ".json" (any case) asks for the JSON document.
-bool names_json_file(const char* path) {
-    const size_t n = std::strlen(path);
-    if (n < 5) return false;
-    const char* ext = path + n - 5;
-    for (int i = 0; i < 5; ++i)
-        if (std::tolower(static_cast<unsigned char>(ext[i])) != ".json"[i]) return false;
+// Whether the name ends in `ext` (any case): ".json" asks for the JSON
+// document, ".pdf" for the printed pages.
+bool names_file_kind(const char* path, const char* ext) {
+    const size_t n = std::strlen(path), k = std::strlen(ext);
+    if (n < k) return false;
+    for (size_t i = 0; i < k; ++i)
+        if (std::tolower(static_cast<unsigned char>(path[n - k + i])) != ext[i]) return false;
     return true;
 }
 
@@ -208,8 +210,13 @@ void save_command(plat::Window* hWnd) {
             file_box(hWnd, "Error Writing file!");
             return;
     }
-    if (names_json_file(FileName2)) {
+    if (names_file_kind(FileName2, ".json")) {
         save_json_document(hWnd);
+        return;
+    }
+    // The pages File, Print makes, as an export like the JSON document.
+    if (names_file_kind(FileName2, ".pdf")) {
+        if (!print_log_to_pdf(FileName2)) file_box(hWnd, "Error Writing file!");
         return;
     }
     // The old file stays whole until the new one is complete.

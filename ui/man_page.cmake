@@ -7,7 +7,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/ui/batch_options.cpp PROPERTIES 
 # The man page quobrix(1), printed from the same options table as --help by
 # a small generator that needs nothing but the table.
 add_executable(gen_man_page ${CMAKE_SOURCE_DIR}/tools/gen_man_page.cpp
-  ${CMAKE_SOURCE_DIR}/ui/man_page.cpp ${CMAKE_SOURCE_DIR}/ui/batch_options.cpp
+  ${CMAKE_SOURCE_DIR}/ui/man_page.cpp ${CMAKE_SOURCE_DIR}/ui/batch_options.cpp ${CMAKE_SOURCE_DIR}/ui/paper_size.cpp
   ${CMAKE_SOURCE_DIR}/history/run_reference.cpp)
 target_include_directories(gen_man_page PRIVATE ${CMAKE_SOURCE_DIR})
 set(QBX_MAN_PAGE ${CMAKE_BINARY_DIR}/quobrix.1)

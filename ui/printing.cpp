@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/memory.h"
 #include "common/results_log.h"
@@ -29,13 +30,39 @@ void unable_to_access_printer() {
 
 }  // namespace
 
+namespace {
+
+// The file name as much of it as leaves room for `stamp` on the printable
+// width: cut from the left, whole UTF-8 characters, behind "...".
+std::string fitted_name(plat::PrinterDC* dc, const std::string& name, const std::string& stamp) {
+    const int room = plat::GetDeviceCaps(dc, plat::DeviceCap::HorzRes) - 10;
+    auto width = [dc](const std::string& s) { return plat::GetTextExtent(dc, s, plat::TextCoding::Utf8); };
+    if (width(name + stamp) <= room) return name;
+    for (size_t from = 1; from < name.size(); ++from) {
+        if ((static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) continue;  // inside a character
+        const std::string cut = "..." + name.substr(from);
+        if (width(cut + stamp) <= room) return cut;
+    }
+    return "...";
+}
+
+// The job's name, and the title of its PDF document.
+std::string document_name() {
+    char docName[600];
+    std::snprintf(docName, sizeof docName, "Print File - %s", CurrentFile);
+    return docName;
+}
+
+}  // namespace
+
 void PrintPageHeader(plat::PrinterDC* PrinterDC) {
     plat::LocalTime t = plat::GetLocalTime();
-    char date[16], time[16], header[600];
-    std::snprintf(date, sizeof date, "%02d/%02d/%02d", t.month % 100, t.day % 100, t.year % 100);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
-    std::snprintf(header, sizeof header, "%s, %s, %s", CurrentFile, date, time);
-    plat::TextOut(PrinterDC, 10, LineNumber * TextHeight, header);
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, ", %02d/%02d/%02d, %02d:%02d:%02d", t.month % 100, t.day % 100, t.year % 100,
+                  t.hour % 100, t.minute % 100, t.second % 100);
+    // The date and time always show; a long file name gives way.
+    const std::string header = fitted_name(PrinterDC, CurrentFile, stamp) + stamp;
+    plat::TextOut(PrinterDC, 10, LineNumber * TextHeight, header, plat::TextCoding::Utf8);
     LineNumber += 2;
 }
 
@@ -103,15 +130,15 @@ long AbortDlgProc(plat::Dialog* hDlg, plat::DlgMsg message, uintptr_t, intptr_t)
 
 PrintOutcome print_document(plat::PrinterDC* dc) {
     plat::SetAbortProc(dc, AbortProc);
-    char docName[600];
-    std::snprintf(docName, sizeof docName, "Print File - %s", CurrentFile);
-    if (plat::StartDoc(dc, docName) <= 0) {
+    if (plat::StartDoc(dc, document_name()) <= 0) {
         unable_to_access_printer();
         plat::DeletePrinterDC(dc);
         return PrintOutcome::Failed;
     }
     Abort = 0;
     hAbortDlgWnd = plat::CreateDialog(kAbortDialog, hGlobalWnd, AbortDlgProc);
+    // Shown with its text before the job starts, however short the job.
+    if (hAbortDlgWnd != nullptr) plat::UpdateDialog(hAbortDlgWnd);
     plat::ProcessPendingEvents();
     plat::EnableWindow(hGlobalWnd, false);
     int result = PrintTextFile(dc);
@@ -119,13 +146,22 @@ PrintOutcome print_document(plat::PrinterDC* dc) {
     if (hAbortDlgWnd != nullptr) plat::DestroyDialog(hAbortDlgWnd);
     hAbortDlgWnd = nullptr;
     plat::DeletePrinterDC(dc);
+    // A job that could not be stopped any more was printed, Cancel or not.
+    if (result > 0) return PrintOutcome::Printed;
     if (result == plat::kSpAppAbort || Abort != 0) return PrintOutcome::Cancelled;
-    if (result <= 0) {
-        // A job the print system refused or that broke off was not printed.
-        unable_to_access_printer();
-        return PrintOutcome::Failed;
-    }
-    return PrintOutcome::Printed;
+    // A job the print system refused or that broke off was not printed.
+    unable_to_access_printer();
+    return PrintOutcome::Failed;
+}
+
+bool print_log_to_pdf(const char* path) {
+    plat::PrinterChoice c;
+    c.pdfFile = path;
+    plat::LocaleDefaultPaper(&c.pageWidthPt, &c.pageHeightPt);
+    plat::PrinterDC* dc = plat::CreatePrinterDC(c);
+    const bool written = dc != nullptr && plat::StartDoc(dc, document_name()) > 0 && PrintTextFile(dc) > 0;
+    plat::DeletePrinterDC(dc);
+    return written;
 }
 
 void print_command() {

@@ -28,5 +28,9 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 // shows the cancel dialog with the frame disabled, prints, and enables the
 // frame again. Takes the context over. Failures are reported in a box.
 PrintOutcome print_document(plat::PrinterDC* dc);
+// The pages File, Print lays out, on the locale's default paper, into a
+// PDF file that replaces `path` whole; no dialog, no box. False when it
+// could not be written.
+bool print_log_to_pdf(const char* path);
 void print_command();          // File, Print (24335)
 void printer_setup_command();  // File, Printer setup (24337)

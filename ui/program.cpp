@@ -117,19 +117,51 @@ void print_repeat_statistics(const std::vector<ResultRecord>& runs, int asked) {
     result_record.warnings = repeat_warnings(runs);
 }
 
+// One print job of batch mode; a failure is said after the box, with
+// what was printed to and why.
+bool print_batch_job(const plat::PrinterChoice& c, const char* option, const std::string& target) {
+    plat::PrinterDC* dc = plat::CreatePrinterDC(c);
+    if (dc != nullptr && print_document(dc) == PrintOutcome::Printed) return true;
+    std::fprintf(stderr, "quobrix: %s %s: %s\n", option, target.c_str(), plat::LastPrintError().c_str());
+    return false;
+}
+
 // --print-pdf and --print: the log's pages through the Print command's own
-// steps, without its dialog. False when a job failed.
+// steps, without its dialog: on the queue's own paper, as the dialog would
+// choose it, or on --paper (A4) for the file. False when a job failed.
 bool print_batch(const BatchOptions& o) {
     plat::InvalidateRect(hWndClient, nullptr, true);
     plat::UpdateWindow(hWndClient);  // the lines Print walks are the ones painted
-    plat::PrinterChoice toFile, toQueue;
-    toFile.pdfFile = o.printPdf;
-    toQueue.queue = o.printQueue;
     bool ok = true;
-    for (const plat::PrinterChoice& c : {toFile, toQueue}) {
-        if (plat::PrinterDC* dc = plat::CreatePrinterDC(c)) ok = print_document(dc) == PrintOutcome::Printed && ok;
+    if (!o.printPdf.empty()) {
+        plat::PrinterChoice toFile;
+        toFile.pdfFile = o.printPdf;
+        toFile.pageWidthPt = o.paperWidthPt;
+        toFile.pageHeightPt = o.paperHeightPt;
+        ok = print_batch_job(toFile, "--print-pdf", o.printPdf) && ok;
+    }
+    if (!o.printQueue.empty()) {
+        plat::PrinterChoice toQueue;
+        // A queue gone since the check fails at the start of its job, with the scheduler's reason.
+        if (!plat::QueueDefaultChoice(o.printQueue, &toQueue)) toQueue = plat::PrinterChoice{};
+        toQueue.queue = o.printQueue;
+        ok = print_batch_job(toQueue, "--print", o.printQueue) && ok;
     }
     return ok;
+}
+
+// --print and --print-pdf are checked before the run as --out is: a queue
+// that is not there or takes no jobs, a file that cannot be written.
+int check_print_targets(const BatchOptions& o) {
+    if (const char* why = o.printPdf.empty() ? nullptr : unusable_save_target(o.printPdf.c_str())) {
+        std::fprintf(stderr, "quobrix: --print-pdf %s: %s\n", o.printPdf.c_str(), why);
+        return 2;
+    }
+    if (!o.printQueue.empty() && !plat::QueueAcceptsJobs(o.printQueue)) {
+        std::fprintf(stderr, "quobrix: --print %s: %s\n", o.printQueue.c_str(), plat::LastPrintError().c_str());
+        return 2;
+    }
+    return 0;
 }
 
 // --open: the file's lines as the log holds them after File, Open.
@@ -275,6 +307,7 @@ int quobrix_main(int argc, char** argv) {
         std::fprintf(stderr, "quobrix: --json %s: %s\n", o.jsonFile.c_str(), why);
         return 2;
     }
+    if (const int status = check_print_targets(o)) return status;
     plat::AppOptions ao;
     ao.headless = o.batch;
     // The window program is no use without a screen; only batch mode runs offscreen.

@@ -4,6 +4,7 @@
 // edits whenever their text changes (also when the program sets it).
 #include "plat/dialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -16,8 +17,12 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <QWindow>
+
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "dialog_access.h"
@@ -359,6 +364,24 @@ bool DestroyDialog(Dialog* dlg) {
         impl->destroying = true;
         deliver(impl, DlgMsg::Destroy, 0, 0);
         remove(impl);
+        return true;
+    });
+}
+
+bool UpdateDialog(Dialog* dlg) {
+    return with_dialog(dlg, false, [](const std::shared_ptr<DialogImpl>& impl) {
+        // The events served meanwhile may close the dialog.
+        QPointer<QWidget> w(impl->widget.data());
+        // The window system shows the window a little after show(); until
+        // it does, a paint would go nowhere and the box would stay empty.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        auto exposed = [&w] { return w && w->windowHandle() != nullptr && w->windowHandle()->isExposed(); };
+        while (w && !exposed() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!exposed()) return false;
+        w->repaint();
         return true;
     });
 }

@@ -6,11 +6,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <algorithm>
 #include <mutex>
 #include <utility>
 
 #include "plat/print.h"
+#include "printer_choice.h"
 #include "window_access.h"
 #include "window_impl.h"
 
@@ -19,21 +19,6 @@ namespace {
 
 std::mutex g_mutex;
 PrintDialogHandler g_handler;
-
-// The paper and the queue the user chose in the dialog.
-PrinterChoice choice_of(const QPrinter& printer) {
-    PrinterChoice c;
-    // An instance ("queue/instance") only names saved options of its queue.
-    c.queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit().toStdString();
-    QPageLayout layout = printer.pageLayout();
-    QRectF full = layout.fullRectPoints();
-    c.pageWidthPt = full.width();
-    c.pageHeightPt = full.height();
-    QMarginsF m = layout.marginsPoints();
-    c.marginPt = std::max(std::max(m.left(), m.right()), std::max(m.top(), m.bottom()));
-    c.copies = printer.copyCount();
-    return c;
-}
 
 // The real dialogs; false when cancelled.
 bool run_dialog(const PrintDialogRequest& r, PrinterChoice* choice) {
@@ -53,7 +38,7 @@ bool run_dialog(const PrintDialogRequest& r, PrinterChoice* choice) {
     if (r.flags & kPrintNoPrintToFile) options &= ~QAbstractPrintDialog::PrintToFile;
     d.setOptions(options);
     if (d.exec() != QDialog::Accepted) return false;
-    *choice = choice_of(printer);
+    *choice = qt::ChoiceOf(printer);
     return !choice->queue.empty();
 }
 

@@ -9,13 +9,18 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "cups_job.h"
+#include "cups_reply.h"
+#include "plat/error.h"
 #include "plat/file_replace.h"
 #include "plat/print.h"
+#include "test_seams.h"
 
 namespace plat {
 
@@ -82,6 +87,24 @@ bool keep_going(PrinterDC* dc) {
 
 int stopped_result(const PrinterDC* dc) { return dc->state == PrinterDC::State::Aborted ? kSpAppAbort : kSpError; }
 
+// Bytes as the coding says; a name that is no valid UTF-8 reads as Latin-1.
+QString decoded(const std::string& text, TextCoding coding) {
+    const auto size = static_cast<qsizetype>(text.size());
+    if (coding == TextCoding::Utf8) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString s = utf8(QByteArrayView(text.data(), size));
+        if (!utf8.hasError()) return s;
+    }
+    return QString::fromLatin1(text.data(), size);
+}
+
+void record_call(const char* call) {
+    if (auto recorder = seams::printerCallRecorder.load()) recorder(call);
+}
+
+// A failure of the system (not of the print system): its own text.
+void system_failed() { qt::SetLastPrintError(plat::ErrorText(plat::GetLastError())); }
+
 int fail(PrinterDC* dc) {
     discard(dc);
     dc->state = PrinterDC::State::Done;
@@ -117,17 +140,21 @@ bool SetAbortProc(PrinterDC* dc, AbortProc proc) {
 int StartDoc(PrinterDC* dc, const std::string& docName) {
     if (dc == nullptr || dc->state != PrinterDC::State::Idle) return kSpError;
     dc->docName = docName;
+    qt::SetLastPrintError("");
     if (!dc->choice.queue.empty()) {
         dc->job = std::make_unique<qt::CupsJob>();
-        if (!dc->job->Create(dc->choice.queue, docName, dc->choice.copies)) return fail(dc);
+        if (!dc->job->Create(dc->choice.queue, docName, dc->choice.copies, dc->choice.jobOptions)) return fail(dc);
     }
-    if (dc->choice.queue.empty() && !pdf_target_usable(dc->choice.pdfFile)) return fail(dc);
+    if (dc->choice.queue.empty() && !pdf_target_usable(dc->choice.pdfFile)) {
+        system_failed();
+        return fail(dc);
+    }
     dc->buffer = std::make_unique<QBuffer>(&dc->document);
     if (!dc->buffer->open(QIODevice::WriteOnly)) return fail(dc);
     dc->writer = std::make_unique<QPdfWriter>(dc->buffer.get());
     dc->writer->setResolution(kDotsPerInch);
     dc->writer->setPageLayout(dc->layout);
-    dc->writer->setTitle(QString::fromLatin1(docName.c_str()));
+    dc->writer->setTitle(decoded(docName, TextCoding::Utf8));
     dc->writer->setCreator(QStringLiteral("Quobrix"));
     dc->painter = std::make_unique<QPainter>();
     dc->state = PrinterDC::State::Open;
@@ -136,6 +163,7 @@ int StartDoc(PrinterDC* dc, const std::string& docName) {
 
 int StartPage(PrinterDC* dc) {
     if (dc == nullptr) return kSpError;
+    record_call("StartPage");
     if (!keep_going(dc)) return stopped_result(dc);
     if (dc->pages == 0) {
         // The painter's start is the first page.
@@ -152,6 +180,7 @@ int StartPage(PrinterDC* dc) {
 
 int EndPage(PrinterDC* dc) {
     if (dc == nullptr) return kSpError;
+    record_call("EndPage");
     if (!keep_going(dc)) return stopped_result(dc);
     if (!dc->inPage) return kSpError;
     dc->inPage = false;
@@ -159,6 +188,7 @@ int EndPage(PrinterDC* dc) {
 }
 
 int EndDoc(PrinterDC* dc) {
+    record_call("EndDoc");
     if (dc == nullptr || dc->state != PrinterDC::State::Open) return dc != nullptr ? stopped_result(dc) : kSpError;
     if (dc->pages == 0) {
         // Nothing was printed: no empty document goes anywhere.
@@ -183,6 +213,7 @@ int EndDoc(PrinterDC* dc) {
         if (sent == qt::CupsJob::Sent::Failed) return fail(dc);
     } else if (!plat::ReplaceFile(dc->choice.pdfFile, dc->document.constData(),
                                   static_cast<size_t>(dc->document.size()), nullptr)) {
+        system_failed();
         return fail(dc);
     }
     discard(dc);
@@ -192,6 +223,7 @@ int EndDoc(PrinterDC* dc) {
 
 int AbortDoc(PrinterDC* dc) {
     if (dc == nullptr) return kSpError;
+    record_call("AbortDoc");
     discard(dc);
     dc->state = PrinterDC::State::Aborted;
     return 1;
@@ -216,17 +248,32 @@ TextMetrics GetTextMetrics(PrinterDC* dc) {
     m.descent = fm.descent();
     m.height = m.ascent + m.descent;
     m.externalLeading = fm.leading() > 0 ? fm.leading() : 0;
+    if (const int leading = seams::printerFontLeading.load(); leading >= 0) m.externalLeading = leading;
     m.aveCharWidth = fm.averageCharWidth();
     m.maxCharWidth = fm.maxWidth();
     m.variablePitch = !QFontInfo(dc->font).fixedPitch();
     return m;
 }
 
-bool TextOut(PrinterDC* dc, int x, int y, const std::string& text) {
+bool TextOut(PrinterDC* dc, int x, int y, const std::string& text, TextCoding coding) {
     if (dc == nullptr || !keep_going(dc) || !dc->inPage) return false;
     QFontMetrics fm(dc->font);
-    dc->painter->drawText(QPoint(x, y + fm.ascent()), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    QString s = decoded(text, coding);
+    // Cut after the last character that ends inside the printable width.
+    const int room = dc->layout.paintRectPixels(kDotsPerInch).width() - x;
+    if (fm.horizontalAdvance(s) > room) {
+        // Fixed pitch: the average width says nearly where the cut lies.
+        qsizetype keep = std::min<qsizetype>(s.size(), std::max(0, room) / std::max(1, fm.averageCharWidth()) + 1);
+        while (keep > 0 && fm.horizontalAdvance(s.left(keep)) > room) --keep;
+        s.truncate(keep);
+    }
+    dc->painter->drawText(QPoint(x, y + fm.ascent()), s);
     return true;
+}
+
+int GetTextExtent(PrinterDC* dc, const std::string& text, TextCoding coding) {
+    if (dc == nullptr) return 0;
+    return QFontMetrics(dc->font).horizontalAdvance(decoded(text, coding));
 }
 
 }  // namespace plat

@@ -2,7 +2,12 @@
 // pixels, asked over a connection of our own so that any thread may ask,
 // also while the user-interface thread is busy.
 #include "plat/window.h"
+
+#include <QDialog>
+
+#include "dialog_access.h"
 #include "window_access.h"
+#include "window_impl.h"
 
 // After our own headers: Xlib's macros (None, Bool, ...) would break them.
 #include <X11/Xlib.h>
@@ -48,6 +53,21 @@ Rect ClientRectOnScreen(Window* w) {
     if (!c.get() || !OriginOnScreen(c.get(), static_cast<::Window>(place.xwindow), &origin)) return {};
     const int left = origin.x + place.clientOffset.x, top = origin.y + place.clientOffset.y;
     return Rect{left, top, left + place.clientSize.cx, top + place.clientSize.cy};
+}
+
+Rect DialogRectOnScreen(Dialog* dlg) {
+    const WId xwindow = qt::OnUi(WId(0), [dlg] {
+        QDialog* w = qt::DialogWidgetOf(dlg);
+        return w != nullptr && w->isVisible() ? w->winId() : WId(0);
+    });
+    const QSize size = qt::OnUi(QSize(), [dlg] {
+        QDialog* w = qt::DialogWidgetOf(dlg);
+        return w != nullptr ? w->size() : QSize();
+    });
+    Connection c;
+    Point origin;
+    if (xwindow == 0 || !c.get() || !OriginOnScreen(c.get(), static_cast<::Window>(xwindow), &origin)) return {};
+    return Rect{origin.x, origin.y, origin.x + size.width(), origin.y + size.height()};
 }
 
 Rect FrameRectOnScreen(Window* w) {

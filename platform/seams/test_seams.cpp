@@ -6,6 +6,8 @@ std::atomic<uint32_t (*)()> clockSource{nullptr};
 std::atomic<void (*)(LocalTime*)> localTimeSource{nullptr};
 std::atomic<void (*)(PixelFormatDescriptor*)> pixelFormatSource{nullptr};
 std::atomic<bool (*)(const std::string&)> settingsWriteFails{nullptr};
+std::atomic<int> printerFontLeading{-1};
+std::atomic<void (*)(const char*)> printerCallRecorder{nullptr};
 std::atomic<int> pageAllocationsToFail{0};
 std::atomic<int> threadCreationsToFail{0};
 

@@ -23,6 +23,12 @@ extern std::atomic<void (*)(PixelFormatDescriptor*)> pixelFormatSource;
 // would when this says so.
 extern std::atomic<bool (*)(const std::string& name)> settingsWriteFails;
 
+// While at 0 or above, the printer font reports this external leading.
+extern std::atomic<int> printerFontLeading;
+// While set, told every page call of a printer context ("StartPage",
+// "EndPage", "EndDoc", "AbortDoc").
+extern std::atomic<void (*)(const char* call)> printerCallRecorder;
+
 // How many of the next AllocatePages and CreateThread calls fail.
 extern std::atomic<int> pageAllocationsToFail;
 extern std::atomic<int> threadCreationsToFail;

@@ -11,7 +11,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QTimer>
 #include <QUrl>
 
@@ -138,27 +141,82 @@ int SurfacePaintCount(Window* w) {
     });
 }
 
-void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, ModalDialogSeen* seen) {
+namespace {
+
+// Sets the named controls anywhere inside `d` (also in the dialogs it
+// keeps hidden, such as the print dialog's Properties); the names not found
+// or whose value no entry has are listed in `missing`.
+void set_controls(QDialog* d, const DialogControls& controls, std::vector<std::string>* missing) {
+    for (const auto& [name, value] : controls) {
+        QWidget* w = d->findChild<QWidget*>(QString::fromStdString(name));
+        const QString v = QString::fromStdString(value);
+        bool done = false;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setChecked(value == "on");
+            done = true;
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            const int i = c->findText(v);
+            if (i >= 0) c->setCurrentIndex(i);
+            done = i >= 0;
+        }
+        if (!done) missing->push_back(name);
+    }
+}
+
+// One turn of the answer: false while it goes on. A control the dialog
+// does not have yet may sit in its Properties: that dialog is opened (from
+// the event loop, so this turn ends), its controls set and accepted there.
+struct Answer {
+    bool accept;
+    DialogControls controls;
+    ModalDialogSeen* seen;
+    std::string pngPath;      // where a picture of the dialog goes, or empty
+    QPointer<QDialog> first;  // the dialog answered
+    bool propertiesOpened = false;
+    int tries = 0;
+};
+
+bool answer_turn(Answer* a) {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr) return a->first.isNull() && ++a->tries >= 1500;  // at most half a minute
+    if (a->first.isNull()) {
+        a->first = d;
+        a->seen->className = d->metaObject()->className();
+        a->seen->caption = d->windowTitle().toStdString();
+        if (auto* m = qobject_cast<QMessageBox*>(d)) a->seen->text = m->text().toStdString();
+        if (auto* p = qobject_cast<QPrintDialog*>(d)) {
+            a->seen->printToFile = p->testOption(QAbstractPrintDialog::PrintToFile);
+            a->seen->pageRange = p->testOption(QAbstractPrintDialog::PrintPageRange);
+            a->seen->selection = p->testOption(QAbstractPrintDialog::PrintSelection);
+        }
+    }
+    std::vector<std::string> missing;
+    set_controls(d, a->controls, &missing);
+    if (d != a->first) {  // the Properties of the dialog
+        d->accept();
+        return false;
+    }
+    auto* properties = d->findChild<QAbstractButton*>(QStringLiteral("properties"));
+    if (!missing.empty() && properties != nullptr && !a->propertiesOpened) {
+        a->propertiesOpened = true;
+        QTimer::singleShot(0, properties, &QAbstractButton::click);
+        return false;
+    }
+    if (!missing.empty() && ++a->tries < 1500) return false;
+    a->seen->missing = missing;
+    if (!a->pngPath.empty()) d->grab().save(QString::fromStdString(a->pngPath), "PNG");
+    if (a->accept) d->accept();
+    else d->reject();
+    return true;
+}
+
+void answer_next(bool accept, DialogControls controls, ModalDialogSeen* seen, const std::string& pngPath = "") {
     qt::OnUi(false, [&] {
         auto* timer = new QTimer;
-        auto* tries = new int(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, accept, seen, pngPath] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d == nullptr && ++*tries < 1500) return;  // at most half a minute
-            if (d != nullptr) {
-                seen->className = d->metaObject()->className();
-                seen->caption = d->windowTitle().toStdString();
-                if (auto* m = qobject_cast<QMessageBox*>(d)) seen->text = m->text().toStdString();
-                if (auto* p = qobject_cast<QPrintDialog*>(d)) {
-                    seen->printToFile = p->testOption(QAbstractPrintDialog::PrintToFile);
-                    seen->pageRange = p->testOption(QAbstractPrintDialog::PrintPageRange);
-                    seen->selection = p->testOption(QAbstractPrintDialog::PrintSelection);
-                }
-                if (!pngPath.empty()) d->grab().save(QString::fromStdString(pngPath), "PNG");
-                if (accept) d->accept();
-                else d->reject();
-            }
-            delete tries;
+        auto* a = new Answer{accept, controls, seen, pngPath, {}};
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, a] {
+            if (!answer_turn(a)) return;
+            delete a;
             timer->stop();
             timer->deleteLater();
         });
@@ -167,7 +225,17 @@ void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, Modal
     });
 }
 
-void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) { GrabAndAnswerNextModalDialog("", accept, seen); }
+}  // namespace
+
+void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen) { answer_next(accept, {}, seen); }
+
+void AnswerNextModalDialogWith(const DialogControls& controls, ModalDialogSeen* seen) {
+    answer_next(true, controls, seen);
+}
+
+void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, ModalDialogSeen* seen) {
+    answer_next(accept, {}, seen, pngPath);
+}
 
 bool TriggerMenuItem(Menu* m, int id) {
     return qt::OnUi(false, [&] {

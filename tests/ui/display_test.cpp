@@ -28,6 +28,8 @@
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/known_results.h"
+#include "ui/printing.h"
+#include "print/print_fixture.h"
 
 namespace {
 
@@ -411,4 +413,32 @@ TEST(OnScreen, EscapeAndTheProgressCloseBoxStopARunFromTheDisplay) {
     }
     for (int i = 0; i < kNumTests; ++i) cpu_tests[i].entry = saved[i];
     TestValue = 0;
+}
+
+// A job too short to wait for anything: while it runs, the Print File
+// dialog stands on the screen with its text, not as an empty box.
+TEST(OnScreen, ThePrintDialogShowsItsTextOnAShortJob) {
+    if (hGlobalWnd == nullptr) {
+        ASSERT_EQ(Init(false), 1);
+    }
+    plat::PrinterChoice c;
+    c.pdfFile = printfix::ShortDir() + "/short.pdf";
+    plat::SurfacePixels shown;
+    bool grabbed = false;
+    // Once the pages are made, the dialog is on the screen with its text.
+    FileLineNumber = 0;
+    printfix::DuringJob look([&] {
+        if (hAbortDlgWnd == nullptr || FileLineNumber < 1) return false;
+        grabbed = grab(plat::DialogRectOnScreen(hAbortDlgWnd), &shown);
+        return true;
+    });
+    passtring("the only line");
+    EXPECT_EQ(print_document(plat::CreatePrinterDC(c)), PrintOutcome::Printed);
+    ASSERT_TRUE(look.Wait());
+    ASSERT_TRUE(grabbed);
+    keep(shown, "print-dialog-short-job");
+    // The dialog's light face with the dark text of its three lines.
+    auto light = [](plat::Color c) { return c.r > 150 && c.g > 150 && c.b > 150; };
+    EXPECT_GT(qbxtest::CountPixels(shown, qbxtest::Whole(shown), light), shown.width * shown.height / 2);
+    EXPECT_GT(text_pixels(shown, 0, shown.height * 2 / 3), 50);
 }

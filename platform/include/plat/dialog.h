@@ -63,6 +63,9 @@ Dialog* CreateDialog(const DialogResource& res, Window* owner, DialogProc proc);
 // Destroy handler) does nothing and returns false.
 bool DestroyDialog(Dialog* dlg);
 bool IsDialog(Dialog* dlg);
+// Paints the dialog now, as soon as the window system shows it (waiting at
+// most a second for that): it never stands on the screen unpainted.
+bool UpdateDialog(Dialog* dlg);
 
 // Sets a control's text; an edit then reports Changed, as typing would.
 bool SetDlgItemText(Dialog* dlg, int id, const std::string& text);

@@ -13,6 +13,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plat/draw.h"
 
@@ -44,7 +46,24 @@ struct PrinterChoice {
     double pageWidthPt = 0, pageHeightPt = 0;
     double marginPt = 18;
     int copies = 1;
+    // Job options of the print system, as the print dialog chose them
+    // ("page-set" "odd", "number-up" "2", ...); a queue's jobs only.
+    std::vector<std::pair<std::string, std::string>> jobOptions;
 };
+
+// The choice the print dialog starts from for `queue`: its default paper,
+// orientation and printable area. False (and LastPrintError) when the print
+// system knows no such queue.
+bool QueueDefaultChoice(const std::string& queue, PrinterChoice* c);
+// Whether `queue` exists and accepts jobs; if not, false and the print
+// system's reason in LastPrintError.
+bool QueueAcceptsJobs(const std::string& queue);
+// The default paper of the user's locale in points: Letter where the
+// locale measures in inches (US), else A4.
+void LocaleDefaultPaper(double* widthPt, double* heightPt);
+// Why the last job call of this thread failed: the print system's or the
+// system's own text; empty after a success.
+std::string LastPrintError();
 
 enum class PrintDialogResult { Ok, Cancelled, NoPrinter };
 
@@ -80,8 +99,14 @@ int AbortDoc(PrinterDC* dc);
 enum class DeviceCap { HorzRes, VertRes, LogPixelsY };  // printable width, height; dots per inch
 int GetDeviceCaps(PrinterDC* dc, DeviceCap cap);
 // The device font (10-point fixed pitch) and text at device positions,
-// (x, y) the top-left of the text cell; text is 8-bit (Latin-1).
+// (x, y) the top-left of the text cell. Log lines are 8-bit (Latin-1);
+// file names are UTF-8 (read as Latin-1 where they are no valid UTF-8).
+enum class TextCoding { Latin1, Utf8 };
 TextMetrics GetTextMetrics(PrinterDC* dc);
-bool TextOut(PrinterDC* dc, int x, int y, const std::string& text);
+// Text never runs past the printable area: it is cut after the last
+// character that fits.
+bool TextOut(PrinterDC* dc, int x, int y, const std::string& text, TextCoding coding = TextCoding::Latin1);
+// The width of `text` in device units.
+int GetTextExtent(PrinterDC* dc, const std::string& text, TextCoding coding = TextCoding::Latin1);
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plat/dialog.h"
@@ -49,6 +50,28 @@ void FailSettingsWrites(const std::string& name);
 // connection without a byte), 0 when it was served, -1 when the connection
 // could not be made (needs root).
 int ConnectAsOtherUserForTests(const std::string& name, uint32_t uid, uint32_t timeoutMs);
+
+// ---- printer contexts ----
+// The printer font reports `leading` device units of external leading
+// (-1: its own, which is none).
+void SetPrinterFontLeading(int leading);
+// Starts (or, false, stops) recording the page calls of printer contexts.
+void RecordPrinterPageCalls(bool on);
+// The calls recorded so far, in order ("StartPage", "EndPage", "EndDoc",
+// "AbortDoc"); the record is emptied.
+std::vector<std::string> TakePrinterPageCalls();
+
+// A proxy between the clients of an HTTP server on a Unix socket and the
+// server (the print system): clients connect to `listenPath`. While answers
+// are held, what the server says after a chunked request body has ended (a
+// sent document) is kept back until the hold ends; every other answer is
+// handed on at once.
+struct SocketProxy;
+SocketProxy* StartSocketProxy(const std::string& listenPath, const std::string& serverPath);
+void HoldProxyAnswers(SocketProxy* p, bool hold);
+// Whether an answer has come and is being kept back.
+bool ProxyHoldsAnAnswer(SocketProxy* p);
+void StopSocketProxy(SocketProxy* p);
 
 // ---- clocks and displays made to order ----
 // While a source is set, ClockMs returns what it returns instead of the
@@ -123,10 +146,17 @@ struct ModalDialogSeen {
     std::string className;
     bool printToFile = false, pageRange = false, selection = false;
     std::string caption, text;  // the window title, and a message box's text
+    std::vector<std::string> missing;  // controls to set that it does not have
 };
 void AnswerNextModalDialog(bool accept, ModalDialogSeen* seen);
 // The same, first saving a picture of the dialog as it shows in `pngPath`.
 void GrabAndAnswerNextModalDialog(const std::string& pngPath, bool accept, ModalDialogSeen* seen);
+// Controls by object name and what to make of them: "on"/"off" for a check
+// box or radio button, the text of an entry for a combo box.
+using DialogControls = std::vector<std::pair<std::string, std::string>>;
+// Accepts the next modal dialog once it shows, after setting these of its
+// controls (also of the dialogs it keeps, such as Properties).
+void AnswerNextModalDialogWith(const DialogControls& controls, ModalDialogSeen* seen);
 
 // Chooses a menu item, as a click or its shortcut does.
 bool TriggerMenuItem(Menu* m, int id);

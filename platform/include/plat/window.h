@@ -12,7 +12,8 @@
 
 namespace plat {
 
-struct Window;  // opaque
+struct Window;
+struct Dialog;  // opaque
 struct Menu;    // see menu.h
 
 enum class Msg {
@@ -190,6 +191,8 @@ bool GrabWindowToPng(Window* w, const std::string& path);
 Rect ClientRectOnScreen(Window* w);
 // the outer edges of the window's frame, the window manager's decoration included;
 Rect FrameRectOnScreen(Window* w);
+// the client area of a dialog, as the X server places it;
+Rect DialogRectOnScreen(Dialog* dlg);
 // the screen's pixels inside `r` (clipped to the screen);
 bool GrabScreen(const Rect& r, SurfacePixels* out);
 // the icon the window offers the window manager's task list (its largest).

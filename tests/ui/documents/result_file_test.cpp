@@ -70,11 +70,12 @@ TEST_F(ResultFiles, SaveWritesThePaintedLinesEachWithCrLfAndNothingElse) {
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].title, "File Save");
     EXPECT_EQ(requests[0].owner, hGlobalWnd);
-    // The run's JSON document is the third choice; result files stay the default.
-    ASSERT_EQ(requests[0].filters.size(), 3u);
+    // The run's JSON document and its printed pages follow; result files stay the default.
+    ASSERT_EQ(requests[0].filters.size(), 4u);
     EXPECT_EQ(requests[0].filters[0], (std::pair<std::string, std::string>{"Benchmark Files (*.BMF)", "*.BMF"}));
     EXPECT_EQ(requests[0].filters[1], (std::pair<std::string, std::string>{"ALL FILES (*.*)", "*.*"}));
     EXPECT_EQ(requests[0].filters[2], (std::pair<std::string, std::string>{"Results as JSON (*.json)", "*.json"}));
+    EXPECT_EQ(requests[0].filters[3], (std::pair<std::string, std::string>{"PDF document (*.pdf)", "*.pdf"}));
     EXPECT_EQ(requests[0].filterIndex, 1);
     EXPECT_EQ(requests[0].bufferSize, 512u);
 }

@@ -1,8 +1,5 @@
-// Printing on a real print system: a CUPS scheduler of the test's own (its
-// own configuration, spool and socket, so the machine's printers are never
-// touched) with a cups-pdf queue that writes the pages it receives as a PDF
-// file. Needs root (cupsd and the cups-pdf backend run as root); under CI
-// a machine where it cannot run fails the test instead of skipping it.
+// Printing on a real print system (print_system.h): File, Print on a queue,
+// Cancel, refusals, the real dialogs, batch mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +18,7 @@
 #include "plat/testing.h"
 #include "plat/window.h"
 #include "print_fixture.h"
+#include "print_system.h"
 #include "resources/quobrix/dialogs.h"
 #include "resources/quobrix/menu.h"
 #include "support/msgbox_recorder.h"
@@ -33,153 +31,8 @@ using printfix::Shell;
 
 namespace {
 
-const plat::LocalTime kFixedTime{.year = 2026, .month = 3, .day = 7, .hour = 9, .minute = 5, .second = 4, .zone = {}};
-
-// The scheduler, its queue and where the queue puts its PDF files.
-struct PrintSystem {
-    fs::path dir;           // short, under /tmp: the socket path must fit in 107 bytes
-    std::string queue = "qbxpdf";
-    std::string pdfConf;    // cups-pdf reads its settings for our queue only from /etc/cups
-    plat::Process* daemon = nullptr;
-    std::string unavailable;  // why it could not be set up
-
-    fs::path out() const { return dir / "out"; }
-    std::string server() const { return (dir / "cups.sock").string(); }
-
-    bool Start() {
-        daemon = plat::SpawnProcess("/usr/sbin/cupsd", {"-f", "-c", (dir / "cupsd.conf").string(), "-s",
-                                                        (dir / "cups-files.conf").string()});
-        if (daemon == nullptr) return false;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::string said;
-        while (std::chrono::steady_clock::now() < end) {
-            if (Shell("lpstat -r", &said) == 0 && said.find("scheduler is running") != std::string::npos) return true;
-            if (plat::ProcessEnded(daemon)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    void Stop() {
-        if (daemon == nullptr) return;
-        Shell("kill -TERM " + std::to_string(plat::ProcessId(daemon)));
-        if (plat::WaitForProcess(daemon, 60000) != plat::WaitResult::Signaled) plat::KillProcess(daemon);
-        plat::CloseProcess(daemon);
-        daemon = nullptr;
-    }
-
-    bool SetUp() {
-        if (geteuid() != 0) return Fail("not root");
-        for (const char* f : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/lib/cups/backend/cups-pdf",
-                              "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})
-            if (!fs::exists(f)) return Fail(std::string("no ") + f);
-        char name[] = "/tmp/qbxcups.XXXXXX";
-        if (mkdtemp(name) == nullptr) return Fail("no scratch directory");
-        dir = name;
-        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-        for (const char* d : {"etc/ppd", "spool", "cache", "state", "log", "out"}) fs::create_directories(dir / d);
-        // Filters run as the unprivileged user and keep their files here.
-        fs::create_directories(dir / "tmp");
-        fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
-        const std::string d = dir.string();
-        docfix::WriteBytes(dir / "cups-files.conf", "ServerRoot " + d + "/etc\nRequestRoot " + d + "/spool\nCacheDir " + d +
-                                                        "/cache\nStateDir " + d + "/state\nTempDir " + d +
-                                                        "/tmp\nErrorLog " + d + "/log/error_log\nAccessLog " + d +
-                                                        "/log/access_log\nPageLog " + d + "/log/page_log\n");
-        docfix::WriteBytes(dir / "cupsd.conf", "Listen " + server() +
-                                                   "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
-                                                   "DirtyCleanInterval 0\nErrorPolicy abort-job\n"
-                                                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-                                                   "</Policy>\n");
-        setenv("CUPS_SERVER", server().c_str(), 1);
-        if (!Start()) return Fail("cupsd did not start: " + docfix::ReadBytes(dir / "log/error_log"));
-        const std::string instance = "qbx" + std::to_string(getpid());
-        pdfConf = "/etc/cups/cups-pdf-" + instance + ".conf";
-        docfix::WriteBytes(pdfConf, "Out " + out().string() + "\nAnonDirName " + out().string() + "\nLabel 0\n");
-        std::string said;
-        // pdftocairo keeps the text of the pages readable in the PDF that cups-pdf writes.
-        if (Shell("lpadmin -p " + queue + " -E -v cups-pdf:/" + instance +
-                      " -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftocairo",
-                  &said) != 0)
-            return Fail("lpadmin: " + said);
-        return true;
-    }
-
-    bool Fail(const std::string& why) {
-        unavailable = why;
-        return false;
-    }
-
-    void TearDown() {
-        if (daemon != nullptr) {
-            Shell("cancel -a " + queue);
-            Shell("lpadmin -x " + queue);
-        }
-        Stop();
-        if (!pdfConf.empty()) fs::remove(pdfConf);
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-        unsetenv("CUPS_SERVER");
-    }
-
-    std::string Jobs() {
-        std::string jobs;
-        Shell("lpstat -o " + queue, &jobs);
-        return jobs;
-    }
-
-    // Waits until the queue is empty and cups-pdf has written one file.
-    fs::path WaitForPdf() {
-        auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (std::chrono::steady_clock::now() < end) {
-            if (Jobs().empty())
-                for (const auto& e : fs::directory_iterator(out()))
-                    if (e.path().extension() == ".pdf") return e.path();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return {};
-    }
-};
-
-PrintSystem* g_system = nullptr;
-
-class CupsPrinting : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        g_system = new PrintSystem;
-        g_system->SetUp();
-    }
-    static void TearDownTestSuite() {
-        g_system->TearDown();
-        delete g_system;
-        g_system = nullptr;
-    }
-    void SetUp() override {
-        if (!g_system->unavailable.empty()) {
-            const char* ci = std::getenv("CI");
-            if (ci != nullptr && std::string(ci) == "true") FAIL() << "no print system to test: " << g_system->unavailable;
-            GTEST_SKIP() << "no print system to test: " << g_system->unavailable;
-        }
-        docfix::StartFrameOnce();
-        docfix::ResetDocument();
-        plat::SetLocalTimeOverride(&kFixedTime);
-        plat::PrinterChoice c;
-        c.queue = g_system->queue;
-        printfix::AnswerPrintDialogs(c);
-    }
-    void TearDown() override {
-        plat::SetLocalTimeOverride(nullptr);
-        plat::SetPrintDialogHandler(nullptr);
-        if (g_system->unavailable.empty()) {
-            EXPECT_TRUE(plat::IsWindowEnabled(hGlobalWnd));
-            EXPECT_EQ(g_system->Jobs(), "") << "no job is left queued";
-            std::error_code ec;
-            for (const auto& e : fs::directory_iterator(g_system->out(), ec)) fs::remove(e.path());
-        }
-    }
-};
+using printfix::CupsPrinting;
+using printfix::g_system;
 
 TEST_F(CupsPrinting, PrintCommandPrintsTheLogOnTheQueue) {
     // Single blanks: a reader sees runs of blanks as wide as the filters made them.

@@ -3,6 +3,7 @@
 // printable height is used up; the header's date and time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,50 @@ TEST_F(PrintLayout, PagesCarryHeaderEmptyRowAndTheLines) {
             for (int i = 0; i < c.linesPerPage[p]; ++i) want.push_back(lines[next++]);
             EXPECT_EQ(pages[p], want) << "page " << p + 1;
         }
+    }
+}
+
+// The rows of a page count the font's external leading. The printer font
+// here has none, so the testing library gives it some.
+TEST_F(PrintLayout, TheLineHeightIncludesTheExternalLeading) {
+    plat::SetPrinterFontLeading(30);
+    const std::vector<std::string> lines = numbered_lines(20);
+    docfix::SetUnsavedLog(lines);
+    fs::path pdf = dir_ / "leading.pdf";
+    // Room for ten rows of the font with its leading.
+    printfix::AnswerPrintDialogs(printfix::PdfWithRows(pdf.string(), 10));
+    docfix::Choose(IDM_PRINT);
+    plat::SetPrinterFontLeading(-1);
+    std::vector<Page> pages = printfix::PdfPages(pdf.string());
+    ASSERT_EQ(pages.size(), 3u);
+    // pdftotext reads the wider gap below the header as more than one empty row.
+    for (Page& p : pages) p.erase(std::remove(p.begin(), p.end(), ""), p.end());
+    const std::vector<size_t> want{9, 9, 5};  // the header and eight, eight and four lines
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].size(), want[i]) << "page " << i + 1;
+    EXPECT_EQ(pages[2].back(), lines.back());
+}
+
+// Every page begun is ended before the document is: also the last one,
+// full or not.
+TEST_F(PrintLayout, EveryStartedPageIsEnded) {
+    const struct {
+        const char* name;
+        int lines;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"last page part full", 20, {"StartPage", "EndPage", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}},
+        {"last page full", 16, {"StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}},
+        {"one line", 1, {"StartPage", "EndPage", "EndDoc"}},
+        {"no line", 0, {"EndDoc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        docfix::SetUnsavedLog(numbered_lines(c.lines));
+        printfix::AnswerPrintDialogs(printfix::PdfWithRows((dir_ / "calls.pdf").string(), 10));
+        plat::RecordPrinterPageCalls(true);
+        docfix::Choose(IDM_PRINT);
+        plat::RecordPrinterPageCalls(false);
+        EXPECT_EQ(plat::TakePrinterPageCalls(), c.calls);
     }
 }
 
