@@ -10,6 +10,7 @@
 #include "mail/mail_text.h"
 #include "mail/settings_store.h"
 #include "mail/smtp_client.h"
+#include "plat/secrets.h"
 #include "plat/uithread.h"
 #include "resources/quobrix/menu.h"
 
@@ -57,6 +58,8 @@ struct StoredSettings {
     int rc = 0;
     char server[256] = "";
     char sender[256] = "";
+    int security = 0;
+    char user[256] = "";
 };
 
 // The settings are the user-interface thread's: read them there.
@@ -67,6 +70,8 @@ bool read_settings(StoredSettings* s) {
         s->rc = GetRegEntry();
         std::memcpy(s->server, SMTPHost, sizeof s->server);
         std::memcpy(s->sender, Sender, sizeof s->sender);
+        s->security = SMTPSecurity;
+        std::memcpy(s->user, SMTPUser, sizeof s->user);
     });
 }
 
@@ -79,6 +84,39 @@ void store_sender(const char* address) {
 
 void copy_override(char (&dst)[256], const std::string& value) {
     if (!value.empty()) std::snprintf(dst, sizeof dst, "%s", value.c_str());
+}
+
+MailSecurity security_of(const StoredSettings& stored, const MailRequest& r) {
+    if (r.securityOverridden) return r.securityOverride;
+    return stored.security == 1 ? MailSecurity::StartTls : stored.security == 2 ? MailSecurity::Tls : MailSecurity::None;
+}
+
+// The login of this mail, refused before connecting when it could only go
+// in the clear or has no password. false after the box.
+bool take_login(const StoredSettings& stored, const MailRequest& r, SmtpLogin* login, MailPassword* password) {
+    login->security = security_of(stored, r);
+    login->user = !r.userOverride.empty() ? r.userOverride.c_str() : stored.user;
+    login->password = password;
+    if (login->user[0] == '\0') return true;
+    if (std::strpbrk(login->user, "\r\n") != nullptr || std::strlen(login->user) > 255) {
+        mail_box("The user name holds a line break or is too long: the mail was not sent", "Mail Exception", true);
+        return false;
+    }
+    if (login->security == MailSecurity::None) {
+        mail_box(kLoginNeedsTls, "Mail Exception", true);
+        return false;
+    }
+    *password = r.password;
+    if (password->empty() && r.passwordFromStore) {
+        size_t n = 0;
+        if (plat::LookupSecret(smtp_server, login->user, password->buffer(), MailPassword::kSize, &n))
+            password->set_length(n);
+    }
+    if (password->empty()) {
+        mail_box("The login to the mail server needs a password: the mail was not sent", "Mail Exception", true);
+        return false;
+    }
+    return true;
 }
 
 long send_mail(const MailRequest& r) {
@@ -108,6 +146,9 @@ long send_mail(const MailRequest& r) {
         return -1;
     }
     std::memcpy(smtp_server, stored.server, sizeof smtp_server);
+    SmtpLogin login;
+    MailPassword password;  // wiped when the mail ends, however it ends
+    if (!take_login(stored, r, &login, &password)) return -1;
     if (!take_field(destination, r.to, "The To: field") || !take_field(cc_list, r.cc, "The Cc: field") ||
         !take_field(subject, r.sub, "The Subject: field"))
         return -1;
@@ -127,7 +168,7 @@ long send_mail(const MailRequest& r) {
     std::snprintf(message + headerLength, sizeof message - static_cast<size_t>(headerLength), "%.*s",
                   static_cast<int>(kMailTextSize - 1), r.sendtext.c_str());
 
-    if (prepare_smtp_message(loginname, Recipients) != 0) return -1;
+    if (prepare_smtp_message(loginname, Recipients, login) != 0) return -1;
     if (send_smtp_edit_data(message) != 0) return -1;
     finish_smtp_message();
     close_smtp_socket();  // the server has the message, whatever the close says

@@ -7,7 +7,32 @@
 #include "mail/mail_text.h"
 #include "mail/mainmail.h"
 #include "plat/msgbox.h"
+#include "plat/secrets.h"
 #include "ui/frame.h"
+
+namespace {
+
+// The login's password of batch mode: from --smtp-password-file, else from
+// $QUOBRIX_SMTP_PASSWORD; never from the command line itself. false (with
+// the reason on standard error) when the file is refused.
+bool take_password(const BatchOptions& o, MailRequest* request) {
+    MailPassword& password = request->password;
+    size_t n = 0;
+    std::string why;
+    if (!o.smtpPasswordFile.empty()) {
+        if (plat::ReadSecretFile(o.smtpPasswordFile, password.buffer(), MailPassword::kSize, &n, &why)) {
+            password.set_length(n);
+            return true;
+        }
+        std::fprintf(stderr, "quobrix: the password file %s is refused: %s\n", o.smtpPasswordFile.c_str(), why.c_str());
+        return false;
+    }
+    if (plat::ReadSecretEnv("QUOBRIX_SMTP_PASSWORD", password.buffer(), MailPassword::kSize, &n, &why))
+        password.set_length(n);
+    return true;
+}
+
+}  // namespace
 
 int batch_mail(const BatchOptions& o) {
     std::string list;
@@ -19,6 +44,12 @@ int batch_mail(const BatchOptions& o) {
     request->sub.text = o.subject;
     request->serverOverride = o.smtpServer;
     request->senderOverride = o.sender;
+    request->securityOverridden = parse_mail_security(o.smtpSecurity.c_str(), &request->securityOverride);
+    request->userOverride = o.smtpUser;
+    if (!take_password(o, request)) {
+        delete request;
+        return 1;
+    }
     static char text[kMailTextSize];
     fill_mail_text(text, sizeof text, szGreeting, 0, num);
     request->sendtext = text;
