@@ -14,6 +14,7 @@
 #include "resources/quobrix/menu.h"
 #include "ui/frame.h"
 #include "ui/help.h"
+#include "ui/mail_password.h"
 #include "ui/results_view.h"
 
 plat::Dialog* hDlg = nullptr;
@@ -56,6 +57,7 @@ long init_dialog(plat::Dialog* hWnd) {
     plat::SetDlgItemText(hWnd, IDC_MAIL_TEXT, sendtext);
     plat::SetDlgItemText(hWnd, IDC_MAIL_FROM, Sender);
     plat::SetDlgItemText(hWnd, IDC_MAIL_CC, kResultsCopyAddress);
+    show_mail_password(hWnd, IDC_MAIL_PASSWORD, IDC_MAIL_PASSWORD_NOTE);
     return 0;
 }
 
@@ -68,6 +70,7 @@ void send_and_close(plat::Dialog* hWnd) {
     request->cc = field(cc, IDC_MAIL_CC);
     request->sub = field(sub, IDC_MAIL_SUBJECT);
     request->sendtext = sendtext;
+    take_mail_password(hWnd, IDC_MAIL_PASSWORD, request);
     plat::Thread* t = start_mail_thread(request);
     if (t == nullptr) {
         plat::MessageBox(hGlobalWnd, "Error starting Mail Thread", "Thread Exception", plat::Icon::Exclamation);

@@ -20,6 +20,7 @@ enum : uint32_t {
     kCtlGroup = 1u << 0,    // starts a new group of radio buttons
     kCtlVScroll = 1u << 1,  // a multi-line edit with a vertical scroll bar
     kCtlCenter = 1u << 2,   // a label's text centred in its box
+    kCtlPassword = 1u << 3, // an edit that shows bullets for what is typed
 };
 
 struct DialogItem {
@@ -60,6 +61,13 @@ bool IsDialog(Dialog* dlg);
 bool SetDlgItemText(Dialog* dlg, int id, const std::string& text);
 // At most bufferSize - 1 bytes of the control's text (8-bit).
 std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize);
+// A password edit's text into `out` of `size` bytes (NUL-terminated), then
+// the field emptied; false when it does not fit (`out` is wiped then).
+// The text passes through no std::string.
+bool TakeDlgItemSecret(Dialog* dlg, int id, char* out, size_t size, size_t* length);
+// A control that takes input, or one greyed out that takes none.
+bool EnableDlgItem(Dialog* dlg, int id, bool enabled);
+bool IsDlgItemEnabled(Dialog* dlg, int id);
 bool CheckDlgButton(Dialog* dlg, int id, bool checked);
 bool IsDlgButtonChecked(Dialog* dlg, int id);
 
