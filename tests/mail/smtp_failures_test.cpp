@@ -24,6 +24,7 @@
 #include "plat/dialog.h"
 #include "plat/library.h"
 #include "plat/sysinfo.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "scripted_server.h"
 #include "streaming_server.h"
@@ -296,6 +297,13 @@ TEST_F(MailFailures, TwoMailsAtOnceGoOneAfterTheOther) {
     EXPECT_EQ(events, (std::vector<std::string>{"closed 1", "closed 2", "open 1", "open 2"}));
     auto commands = server.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "QUIT"), 2);
+}
+
+// The shortest texts of the mail's boxes under their longest captions: a
+// box sized for its text alone would cut its caption.
+TEST_F(MailFailures, TheBoxesAreWideEnoughForTheirCaptions) {
+    EXPECT_TRUE(plat::MessageBoxHoldsItsCaption("SMTP server error", "SMTP Exception"));
+    EXPECT_TRUE(plat::MessageBoxHoldsItsCaption("Address Error", "Library Exception"));
 }
 
 // A greeting of "220-" lines without end: the reply bound (400 ms here)
