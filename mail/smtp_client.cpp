@@ -20,7 +20,7 @@ gensock_tls_reason_fn pgensock_tls_reason = nullptr;
 socktag SMTPSock = nullptr;
 char my_hostname[1024] = "";
 char tempt[100] = "";
-char smtp_server[256] = "";
+const char* smtp_server = "";
 plat::Window* mail_owner = nullptr;
 bool mail_failure_reported = false;
 const char* const kLoginNeedsTls =
@@ -47,6 +47,7 @@ void begin_mail_session(plat::Window* owner) {
     mail_failure_reported = false;
     SMTPSock = nullptr;
     my_hostname[0] = '\0';
+    smtp_server = "";
 }
 
 void mail_box(const char* text, const char* caption, bool stop) {

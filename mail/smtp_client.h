@@ -21,7 +21,7 @@ extern gensock_tls_reason_fn pgensock_tls_reason;
 extern socktag SMTPSock;
 extern char my_hostname[1024];
 extern char tempt[100];
-extern char smtp_server[256];       // the server this mail goes through
+extern const char* smtp_server;     // the server this mail goes through (its session's)
 extern plat::Window* mail_owner;    // owner of this mail's message boxes
 // True once a failure of this mail has been shown: one failure, one box;
 // later steps of the broken dialogue stay silent and read nothing more.
@@ -32,8 +32,10 @@ void begin_mail_session(plat::Window* owner);
 // A message box of this mail, owned by its owner; counts as its failure report.
 void mail_box(const char* text, const char* caption, bool stop);
 
-// How a mail goes: its security and, when `user` is not empty, its login.
-struct SmtpLogin {
+// How a mail goes: its server, security and, when `user` is not empty,
+// its login; read where the mail's request and settings hold them.
+struct SmtpSession {
+    const char* server = "";
     MailSecurity security = MailSecurity::None;
     const char* user = "";
     const MailPassword* password = nullptr;
@@ -63,11 +65,11 @@ int putline_internal(socktag sock, const char* line, unsigned long nchars);
 // With security none and no user, the dialogue begins with HELO; otherwise
 // with EHLO, STARTTLS and EHLO again when asked for, and the login
 // (mail/smtp_secure.cpp).
-int prepare_smtp_message(const char* MailAddress, char* destination, const SmtpLogin& login = SmtpLogin{});
+int prepare_smtp_message(const char* MailAddress, char* destination, const SmtpSession& login);
 // After the greeting: EHLO, STARTTLS and EHLO again when the security asks
 // for it, then the login when there is a user. 0, or -1 after the failure
 // was reported and the connection closed.
-int secure_smtp_session(const SmtpLogin& login);
+int secure_smtp_session(const SmtpSession& login);
 // The message with dot doubling, CR rules and soft line breaks in the
 // header, then the end mark and a flush. 1 on success, else the first
 // failure code (already reported).

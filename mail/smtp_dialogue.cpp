@@ -17,7 +17,8 @@ int command(char (&out)[255], const char* format, const char* value) {
 
 }  // namespace
 
-int prepare_smtp_message(const char* MailAddress, char* destination, const SmtpLogin& login) {
+int prepare_smtp_message(const char* MailAddress, char* destination, const SmtpSession& login) {
+    smtp_server = login.server;
     if (open_smtp_socket(login.security) != 0) return -1;
     if (get_smtp_line() != 220) {
         smtp_error("SMTP server error");

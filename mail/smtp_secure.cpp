@@ -101,7 +101,7 @@ int auth_login(const char* user, const MailPassword& password) {
 
 }  // namespace
 
-int secure_smtp_session(const SmtpLogin& login) {
+int secure_smtp_session(const SmtpSession& login) {
     SmtpOffer offer;
     if (ehlo(&offer) != 0) return -1;
     if (login.security == MailSecurity::StartTls) {
