@@ -57,7 +57,7 @@ TEST_F(MailDialog, BuiltFromItsResourceInDialogUnits) {
     qbxtest::ExpectDialogPlaces(d, {
         {IDC_MAIL_FROM, 33, 7, 152, 12, nullptr}, {IDC_MAIL_TO, 33, 27, 152, 12, nullptr},
         {IDC_MAIL_CC, 33, 47, 152, 12, nullptr},  {IDC_MAIL_SUBJECT, 33, 67, 152, 12, nullptr},
-        {IDC_MAIL_PASSWORD, 33, 87, 152, 12, nullptr}, {IDC_MAIL_PASSWORD_NOTE, 5, 102, 244, 8, nullptr},
+        {IDC_MAIL_PASSWORD, 40, 87, 145, 12, nullptr}, {IDC_MAIL_PASSWORD_NOTE, 5, 102, 244, 8, nullptr},
         {IDC_MAIL_TEXT, 5, 113, 244, 105, nullptr}, {IDC_OK, 199, 5, 50, 14, "OK"},
         {IDC_CANCEL, 199, 24, 50, 14, "Cancel"},  {IDC_HELP, 199, 43, 50, 14, "Help"},
     });
