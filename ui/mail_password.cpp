@@ -19,18 +19,25 @@ bool read_field(plat::Dialog* d, int field, MailPassword* out) {
     return ok;
 }
 
-}  // namespace
-
-const char* mail_password_note() {
-    if (plat::SecretStoreRunning()) return "The password is kept in the desktop's key ring.";
-    return "No key ring here: the password is kept until Quobrix ends.";
+const char* note_for(bool ring) {
+    return ring ? "The password is kept in the desktop's key ring."
+                : "No key ring here: the password is kept until Quobrix ends.";
 }
 
+}  // namespace
+
+const char* mail_password_note() { return note_for(plat::SecretStoreRunning()); }
+
 void show_mail_password(plat::Dialog* d, int field, int note) {
-    const bool typed = login_set() && !plat::SecretStoreRunning();
-    plat::SetDlgItemText(d, note, login_set() ? mail_password_note() : "");
-    if (typed && !g_session_password.empty()) plat::SetDlgItemText(d, field, g_session_password.text());
-    plat::EnableDlgItem(d, field, typed);
+    if (!login_set()) {
+        plat::SetDlgItemText(d, note, "");
+        plat::EnableDlgItem(d, field, false);
+        return;
+    }
+    const bool ring = plat::SecretStoreRunning();
+    plat::SetDlgItemText(d, note, note_for(ring));
+    if (!ring && !g_session_password.empty()) plat::SetDlgItemSecret(d, field, g_session_password.text());
+    plat::EnableDlgItem(d, field, !ring);
 }
 
 void keep_mail_password(plat::Dialog* d, int field) {

@@ -356,6 +356,17 @@ bool TakeDlgItemSecret(Dialog* dlg, int id, char* out, size_t size, size_t* leng
     });
 }
 
+bool SetDlgItemSecret(Dialog* dlg, int id, const char* text) {
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>& impl, Control& c) {
+        auto* e = qobject_cast<QLineEdit*>(c.widget);
+        if (e == nullptr) return false;
+        ++impl->quiet;
+        e->setText(QString::fromLatin1(text));
+        --impl->quiet;
+        return true;
+    });
+}
+
 bool EnableDlgItem(Dialog* dlg, int id, bool enabled) {
     return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
         c.widget->setEnabled(enabled);

@@ -65,6 +65,9 @@ std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize);
 // the field emptied; false when it does not fit (`out` is wiped then).
 // The text passes through no std::string.
 bool TakeDlgItemSecret(Dialog* dlg, int id, char* out, size_t size, size_t* length);
+// Fills a password edit without a std::string on the way (and without the
+// Changed report SetDlgItemText gives).
+bool SetDlgItemSecret(Dialog* dlg, int id, const char* text);
 // A control that takes input, or one greyed out that takes none.
 bool EnableDlgItem(Dialog* dlg, int id, bool enabled);
 bool IsDlgItemEnabled(Dialog* dlg, int id);
