@@ -2,6 +2,7 @@
 
 Writes "PORT" to the --ready file once it listens, and one line per event
 to the --events file: "connect", "helo NAME", "ehlo NAME", "starttls",
+"sni NAME|none" (the name the client asked for in TLS),
 "auth MECHANISM USER ok|refused", "quit", "lost", and for every
 message a block "message" ... "end_message" of "mail_from A", "rcpt A",
 "header NAME<TAB>VALUE" (in order), "body TEXT" and "weekday_ok 0|1", as
@@ -139,6 +140,7 @@ async def main():
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
+        context.sni_callback = lambda sslobj, name, ctx: recorder.write("sni %s" % (name or "none"))
     kw = dict(hostname="qbx-sink", plain_log=args.plain_log, implicit_tls=args.mode == "tls")
     if args.mode == "starttls":
         kw.update(tls_context=context, require_starttls=args.require_starttls)

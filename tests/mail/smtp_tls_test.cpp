@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ std::string replaced(std::string text, const std::string& mark, const std::strin
 std::vector<std::string> session(const mailtest::SmtpSink& sink) {
     std::vector<std::string> out;
     for (const std::string& e : sink.Events()) {
-        for (const char* kind : {"connect", "helo ", "ehlo ", "starttls", "auth ", "message", "quit", "lost"})
+        for (const char* kind : {"connect", "helo ", "ehlo ", "starttls", "sni ", "auth ", "message", "quit", "lost"})
             if (e.rfind(kind, 0) == 0) out.push_back(e);
     }
     return out;
@@ -76,25 +77,26 @@ TEST_F(TlsMail, EachSecuritySettingAgainstARealServer) {
     mailtest::SinkOptions noStartTls;  // offers AUTH in the clear, but no STARTTLS
     noStartTls.auth = std::string("me:") + kPassword;
     const std::string untrusted = "The mail server's certificate is not trusted: SERVER: ";
-    const std::vector<std::string> handshakeOnly = {"connect", "ehlo HOST", "starttls", "lost"};
+    const std::vector<std::string> handshakeOnly = {"connect", "ehlo HOST", "starttls", "sni localhost", "lost"};
     const Row rows[] = {
         {"STARTTLS and AUTH PLAIN deliver", tls("starttls", "good"), "localhost", 1, "me", kPassword, 0, {},
-         {"connect", "ehlo HOST", "starttls", "ehlo HOST", "auth PLAIN me ok", "message", "quit", "lost"}},
+         {"connect", "ehlo HOST", "starttls", "sni localhost", "ehlo HOST", "auth PLAIN me ok", "message", "quit", "lost"}},
         {"TLS from the first byte and AUTH LOGIN deliver", onlyLogin, "127.0.0.1", 2, "me", kPassword, 0, {},
-         {"connect", "ehlo HOST", "auth LOGIN me ok", "message", "quit", "lost"}},
+         {"sni none", "connect", "ehlo HOST", "auth LOGIN me ok", "message", "quit", "lost"}},
         {"STARTTLS without a login delivers", tls("starttls", "good"), "127.0.0.1", 1, "", "", 0, {},
-         {"connect", "ehlo HOST", "starttls", "ehlo HOST", "message", "quit", "lost"}},
+         {"connect", "ehlo HOST", "starttls", "sni none", "ehlo HOST", "message", "quit", "lost"}},
         {"a wrong password", tls("starttls", "good"), "localhost", 1, "me", "wrong", -1,
          {"The mail server refused the user name or password | SMTP Exception | exclamation"},
-         {"connect", "ehlo HOST", "starttls", "ehlo HOST", "auth PLAIN me refused", "quit", "lost"}},
+         {"connect", "ehlo HOST", "starttls", "sni localhost", "ehlo HOST", "auth PLAIN me refused", "quit", "lost"}},
         {"a certificate for another name", tls("starttls", "other_name"), "localhost", 1, "me", kPassword, -1,
          {untrusted + "hostname mismatch | SMTP Exception | exclamation"}, handshakeOnly},
         {"another address than the certificate's", tls("starttls", "other_name"), "127.0.0.1", 1, "me", kPassword, -1,
-         {untrusted + "IP address mismatch | SMTP Exception | exclamation"}, handshakeOnly},
+         {untrusted + "IP address mismatch | SMTP Exception | exclamation"},
+         {"connect", "ehlo HOST", "starttls", "sni none", "lost"}},
         {"an expired certificate", tls("starttls", "expired"), "localhost", 1, "me", kPassword, -1,
          {untrusted + "certificate has expired | SMTP Exception | exclamation"}, handshakeOnly},
         {"a self-signed certificate", tls("tls", "self_signed"), "localhost", 2, "me", kPassword, -1,
-         {untrusted + "self-signed certificate | SMTP Exception | exclamation"}, {}},  // the server sees no session
+         {untrusted + "self-signed certificate | SMTP Exception | exclamation"}, {"sni localhost"}},  // no session
         {"STARTTLS asked for, not offered", noStartTls, "localhost", 1, "me", kPassword, -1,
          {"The mail server does not offer STARTTLS: the mail was not sent | SMTP Exception | exclamation"},
          {"connect", "ehlo HOST", "quit", "lost"}},
@@ -117,7 +119,7 @@ TEST_F(TlsMail, EachSecuritySettingAgainstARealServer) {
         for (const auto& b : out.boxes) boxes.push_back(Describe(b));
         for (std::string b : row.boxes) expected.push_back(replaced(b, "SERVER", server));
         EXPECT_EQ(boxes, expected);
-        if (!row.session.empty()) {
+        if (std::find(row.session.begin(), row.session.end(), "lost") != row.session.end()) {
             ASSERT_TRUE(sink.WaitForEvent("lost", 30000));
         }
         std::vector<std::string> want;
