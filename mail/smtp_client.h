@@ -60,18 +60,17 @@ int get_smtp_reply(SmtpLineSeen seen, void* context);
 int put_smtp_line(socktag sock, const char* line, unsigned long nchars);
 int putline_internal(socktag sock, const char* line, unsigned long nchars);
 // Greeting, HELO, MAIL, one RCPT per address of `destination` (cut into its
-// addresses in place), DATA. 0, or -1 after the failure was reported and
-// the connection closed.
-// With security none and no user, the dialogue begins with HELO; otherwise
-// with EHLO, STARTTLS and EHLO again when asked for, and the login
-// (mail/smtp_secure.cpp).
+// addresses in place), DATA, to the session's server. With security none
+// and no user the dialogue begins with HELO; otherwise with EHLO, STARTTLS
+// and EHLO again when asked for, and the login (mail/smtp_secure.cpp).
+// 0, or -1 after the failure was reported and the connection closed.
 int prepare_smtp_message(const char* MailAddress, char* destination, const SmtpSession& login);
 // After the greeting: EHLO, STARTTLS and EHLO again when the security asks
 // for it, then the login when there is a user. 0, or -1 after the failure
 // was reported and the connection closed.
 int secure_smtp_session(const SmtpSession& login);
-// The message with dot doubling, CR rules and soft line breaks in the
-// header, then the end mark and a flush. 1 on success, else the first
+// The message with dot doubling, CR rules, soft line breaks in the header
+// and lines broken at 998 bytes, then the end mark and a flush. 1 on success, else the first
 // failure code (already reported).
 int transform_and_send_edit_data(socktag sock, const char* editptr);
 // The transfer and the server's verdict; 0 when it accepted the message.
