@@ -44,7 +44,9 @@ done <<'TABLE'
 --batch --tests disk --drive /nonexistent/qbx-drive|2|quobrix: --drive /nonexistent/qbx-drive: No such file or directory|no
 TABLE
 
-"$bin" --help | grep -q -- "--tests all|cpu|disk|video" || { echo "--help"; fail=1; }
+# Read whole first: grep -q ending early would cut the program off with SIGPIPE.
+help=$("$bin" --help)
+grep -q -- "--tests all|cpu|disk|video" <<<"$help" || { echo "--help"; fail=1; }
 version=$("$bin" --version) || { echo "--version failed"; fail=1; }
 # "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"
 [[ $version =~ ^quobrix\ ${project_version//./\\.}\ \((g\+\+|clang\+\+)\ [0-9]+(\.[0-9]+)+,\ $build_type\)$ ]] ||

@@ -38,7 +38,7 @@ QUOBRIX_SMTP_PASSWORD=$password "$bin" --batch --tests disk --drive "$work/drive
 grep -q "^message$" "$work/events" || fail "nothing delivered"
 
 # Password files: a good one (its line end is no part of the password), then
-# the ones refused before anything is sent.
+# the ones refused before anything runs (exit status 2).
 printf '%s\n' "$password" >"$work/pw" && chmod 600 "$work/pw"
 "$bin" --batch --open "$file" "${mail_tls[@]}" --smtp-password-file "$work/pw" >/dev/null 2>"$work/err" \
     || fail "the mail with the password file was not sent"
@@ -58,10 +58,14 @@ for c in "${cases[@]}"; do
     pwfile=${c%%|*} why=${c#*|}
     "$bin" --batch --open "$file" "${mail_tls[@]}" --smtp-password-file "$pwfile" >/dev/null 2>"$work/err"
     rc=$?
-    [ $rc -eq 1 ] || fail "$pwfile: exit $rc"
+    [ $rc -eq 2 ] || fail "$pwfile: exit $rc"
     grep -qxF "quobrix: the password file $pwfile is refused: $why" "$work/err" || fail "$pwfile: no reason"
 done
 [ "$(grep -c "^connect$" "$work/events")" = "$connects" ] || fail "a refused password file connected"
+# ... and before a run: no test runs for a mail that cannot be sent.
+"$bin" --batch --tests disk --drive "$work/drive" "${mail_tls[@]}" --smtp-password-file "$work/open" \
+    >"$work/out2" 2>"$work/err"
+[ $? -eq 2 ] && [ ! -s "$work/out2" ] || fail "a refused password file let the run start"
 
 # A login over a plain connection is refused before connecting.
 QUOBRIX_SMTP_PASSWORD=$password "$bin" --batch --open "$file" "${mail[@]}" --smtp-security none >/dev/null 2>"$work/err"
