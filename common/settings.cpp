@@ -4,3 +4,5 @@ char SMTPHost[256] = "";
 char Sender[256] = "";
 int valueyesno = 0;
 int valuelongtest = 0;
+int SMTPSecurity = 0;
+char SMTPUser[256] = "";

@@ -81,6 +81,7 @@ GENSOCK_EXPORT int gensock_connect(const char* hostname, const char* service, so
         return GENSOCK_ERR_NO_MEMORY;
     }
     c->fd = fd;
+    c->host = where.host;
     StartReplyClock(c);
     *pst = c;
     return GENSOCK_OK;
@@ -89,6 +90,7 @@ GENSOCK_EXPORT int gensock_connect(const char* hostname, const char* service, so
 GENSOCK_EXPORT int gensock_close(socktag st) {
     if (st == nullptr) return GENSOCK_ERR_ARGUMENT;
     auto* c = static_cast<Connection*>(st);
+    EndTls(c, true);
     int rc = close(c->fd) == 0 || errno == EINTR ? GENSOCK_OK : GENSOCK_ERR_CLOSE;
     delete c;
     return rc;

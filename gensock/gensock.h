@@ -10,11 +10,15 @@
 // services database.
 //
 // Every wait is bounded: a connect takes at most 30 s for all of the
-// host's addresses together; a reply must arrive within 120 s after the
-// last data sent (or after the connect, for the greeting), and a send that
+// host's addresses together; a reply must arrive whole within 120 s after
+// the last data sent (or after the connect, for the greeting), and a send that
 // cannot go on for 120 s fails. The environment variables
 // GENSOCK_CONNECT_TIMEOUT_MS and GENSOCK_REPLY_TIMEOUT_MS can shorten these
 // bounds (never lengthen them).
+//
+// Beside the seven, two entry points for TLS (OpenSSL 3): after
+// gensock_start_tls has succeeded, gensock_getchar and the three sends
+// carry their bytes through TLS, with the same codes and bounds.
 #pragma once
 
 #ifdef __cplusplus
@@ -42,11 +46,15 @@ enum {
     GENSOCK_ERR_HOSTNAME = 4015,        // the local host name does not fit the buffer
     GENSOCK_ERR_CLOSED = 4016,          // the server has closed the connection
     GENSOCK_ERR_CLOSE = 4017,           // closing the socket failed (the connection is gone anyway)
+    GENSOCK_ERR_TLS = 4018,             // the TLS handshake failed (gensock_tls_reason says why)
+    GENSOCK_ERR_CERTIFICATE = 4019,     // the server's certificate did not verify (likewise)
 };
 
 // Connects to `hostname` (see above) on `service`; fills *pst on success.
 int gensock_connect(const char* hostname, const char* service, socktag* pst);
-// Stores the next received byte in *ch. With `wait` 0 it waits (bounded);
+// Stores the next received byte in *ch. With `wait` 0 it waits (bounded,
+// the bound checked at every call, so that a server streaming without
+// pause ends it too: GENSOCK_ERR_REPLY_TIMEOUT);
 // otherwise it returns GENSOCK_ERR_NOTHING_YET when no byte has arrived.
 int gensock_getchar(socktag st, int wait, char* ch);
 // Sends `length` bytes (after what is queued by gensock_put_data_buffered).
@@ -60,6 +68,20 @@ int gensock_put_data_buffered(socktag st, const char* data, unsigned long length
 // Sends everything queued.
 int gensock_put_data_flush(socktag st);
 
+// Starts TLS on the connection, as the client: TLS 1.2 or later, the
+// server's certificate verified against the system's trust store (which
+// honours SSL_CERT_FILE and SSL_CERT_DIR) and checked to name the host
+// given to gensock_connect (a name, also sent as SNI, or an address
+// literal). The handshake has the reply bound (GENSOCK_ERR_REPLY_TIMEOUT).
+// Bytes already received in the clear, or queued to be sent, refuse the
+// start (GENSOCK_ERR_TLS): they could not be told from the server's. On
+// any failure the connection is left without TLS and only gensock_close
+// is of use.
+int gensock_start_tls(socktag st);
+// Why the last gensock_start_tls failed, NUL-terminated and cut to fit
+// `text` of `textlen` bytes ("" when nothing failed).
+int gensock_tls_reason(socktag st, char* text, int textlen);
+
 // The entry points' types, for a caller that looks them up by name.
 typedef int (*gensock_connect_fn)(const char*, const char*, socktag*);
 typedef int (*gensock_getchar_fn)(socktag, int, char*);
@@ -68,6 +90,8 @@ typedef int (*gensock_close_fn)(socktag);
 typedef int (*gensock_gethostname_fn)(char*, int);
 typedef int (*gensock_put_data_buffered_fn)(socktag, const char*, unsigned long);
 typedef int (*gensock_put_data_flush_fn)(socktag);
+typedef int (*gensock_start_tls_fn)(socktag);
+typedef int (*gensock_tls_reason_fn)(socktag, char*, int);
 
 #ifdef __cplusplus
 }

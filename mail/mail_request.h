@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "mail/mail_security.h"
 #include "plat/window.h"
 
 // What the sender of a value already knows is wrong with it: a text cut to
@@ -21,4 +22,9 @@ struct MailRequest {
     std::string sendtext;        // the message text, CR LF line ends
     std::string serverOverride;  // non-empty: used instead of the stored server (batch mode)
     std::string senderOverride;  // non-empty: used instead of the stored sender (batch mode)
+    bool securityOverridden = false;                // batch mode's --smtp-security
+    MailSecurity securityOverride = MailSecurity::None;
+    std::string userOverride;    // non-empty: used instead of the stored user (batch mode)
+    MailPassword password;       // the login's password, when the sender of the request has it
+    bool passwordFromStore = false;  // else look it up in the desktop's secret store
 };

@@ -10,15 +10,10 @@
 #include "mail/mail_text.h"
 #include "mail/settings_store.h"
 #include "mail/smtp_client.h"
+#include "plat/secrets.h"
 #include "plat/uithread.h"
 #include "resources/quobrix/menu.h"
 
-char subject[100] = "";
-char cc_list[100] = "";
-char destination[100] = "";
-char Recipients[100] = "";
-char senderid[100] = "";
-char loginname[100] = "";
 plat::Thread* hMailThread = nullptr;
 
 namespace {
@@ -33,22 +28,22 @@ void run_preferences(plat::Window* owner) {
     plat::SendMessage(owner, plat::Msg::Command, IDM_PREFERENCES, 0);
 }
 
-// Copies `value` into a 100-byte buffer when it fits and holds no line
-// break; otherwise says what is wrong with `name` and returns false.
-bool take_field(char (&dst)[100], const MailField& value, const char* name) {
+// Fields fill 100-byte buffers on their way to the server.
+constexpr size_t kFieldSize = 100;
+
+// Whether `value` fits a field and holds no line break or NUL; otherwise
+// says what is wrong with `name` and returns false.
+bool field_ok(const MailField& value, const char* name) {
     FieldProblem problem = value.problem;
     if (value.text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) problem = FieldProblem::Unsafe;
-    else if (problem == FieldProblem::None && value.text.size() >= sizeof dst) problem = FieldProblem::TooLong;
-    if (problem == FieldProblem::None) {
-        std::memcpy(dst, value.text.c_str(), value.text.size() + 1);
-        return true;
-    }
+    else if (problem == FieldProblem::None && value.text.size() >= kFieldSize) problem = FieldProblem::TooLong;
+    if (problem == FieldProblem::None) return true;
     char message[256];
     if (problem == FieldProblem::Unsafe)
         std::snprintf(message, sizeof message, "%s holds a line break or NUL character: the mail was not sent", name);
     else
         std::snprintf(message, sizeof message, "%s is longer than %zu characters: the mail was not sent", name,
-                      sizeof dst - 1);
+                      kFieldSize - 1);
     mail_box(message, "Mail Exception", true);
     return false;
 }
@@ -57,6 +52,8 @@ struct StoredSettings {
     int rc = 0;
     char server[256] = "";
     char sender[256] = "";
+    int security = 0;
+    char user[256] = "";
 };
 
 // The settings are the user-interface thread's: read them there.
@@ -67,6 +64,8 @@ bool read_settings(StoredSettings* s) {
         s->rc = GetRegEntry();
         std::memcpy(s->server, SMTPHost, sizeof s->server);
         std::memcpy(s->sender, Sender, sizeof s->sender);
+        s->security = SMTPSecurity;
+        std::memcpy(s->user, SMTPUser, sizeof s->user);
     });
 }
 
@@ -77,8 +76,43 @@ void store_sender(const char* address) {
     });
 }
 
+// Batch mode's value for a stored one.
 void copy_override(char (&dst)[256], const std::string& value) {
     if (!value.empty()) std::snprintf(dst, sizeof dst, "%s", value.c_str());
+}
+
+MailSecurity security_of(const StoredSettings& stored, const MailRequest& r) {
+    if (r.securityOverridden) return r.securityOverride;
+    return stored.security == 1 ? MailSecurity::StartTls : stored.security == 2 ? MailSecurity::Tls : MailSecurity::None;
+}
+
+// The login of this mail, refused before connecting when it could only go
+// in the clear or has no password. false after the box.
+bool take_login(const StoredSettings& stored, const MailRequest& r, SmtpSession* login, MailPassword* fromStore) {
+    login->server = stored.server;
+    login->security = security_of(stored, r);
+    login->user = !r.userOverride.empty() ? r.userOverride.c_str() : stored.user;
+    login->password = &r.password;
+    if (login->user[0] == '\0') return true;
+    if (std::strpbrk(login->user, "\r\n") != nullptr || std::strlen(login->user) > 255) {
+        mail_box("The user name holds a line break or is too long: the mail was not sent", "Mail Exception", true);
+        return false;
+    }
+    if (login->security == MailSecurity::None) {
+        mail_box(kLoginNeedsTls, "Mail Exception", true);
+        return false;
+    }
+    if (r.password.empty() && r.passwordFromStore) {
+        size_t n = 0;
+        if (plat::LookupSecret(stored.server, login->user, fromStore->buffer(), MailPassword::kSize, &n))
+            fromStore->set_length(n);
+        login->password = fromStore;
+    }
+    if (login->password->empty()) {
+        mail_box("The login to the mail server needs a password: the mail was not sent", "Mail Exception", true);
+        return false;
+    }
+    return true;
 }
 
 long send_mail(const MailRequest& r) {
@@ -91,30 +125,37 @@ long send_mail(const MailRequest& r) {
         run_preferences(r.owner);
         return -1;
     }
+    // The sender: the stored address, else the From: field, which then
+    // becomes the stored sender.
+    const char* loginname = stored.sender;
     if (stored.sender[0] != '\0') {
-        if (!take_field(senderid, MailField{stored.sender, FieldProblem::None}, "The sender address")) return -1;
-        std::memcpy(loginname, senderid, sizeof loginname);
+        if (!field_ok(MailField{stored.sender, FieldProblem::None}, "The sender address")) return -1;
     } else if (r.from.text.empty() && r.from.problem == FieldProblem::None) {
         mail_box("From field not specified", "Mail Exception", true);
         return -1;
     } else {
-        if (!take_field(loginname, r.from, "The From: field")) return -1;
-        std::memcpy(senderid, loginname, sizeof senderid);
+        if (!field_ok(r.from, "The From: field")) return -1;
+        loginname = r.from.text.c_str();
         store_sender(loginname);
     }
+    const char* senderid = loginname;
     if (stored.server[0] == '\0') {
         mail_box("SMTP Host server is not set", "Mail Exception", true);
         run_preferences(r.owner);
         return -1;
     }
-    std::memcpy(smtp_server, stored.server, sizeof smtp_server);
-    if (!take_field(destination, r.to, "The To: field") || !take_field(cc_list, r.cc, "The Cc: field") ||
-        !take_field(subject, r.sub, "The Subject: field"))
+    SmtpSession session;
+    MailPassword fromStore;  // a password looked up for this mail, wiped when it ends
+    if (!take_login(stored, r, &session, &fromStore)) return -1;
+    if (!field_ok(r.to, "The To: field") || !field_ok(r.cc, "The Cc: field") || !field_ok(r.sub, "The Subject: field"))
         return -1;
+    const char* destination = r.to.text.c_str();
+    const char* cc_list = r.cc.text.c_str();
+    const char* subject = r.sub.text.c_str();
+    char Recipients[kFieldSize];  // cut into its addresses in place by the dialogue
     int n = cc_list[0] != '\0' ? std::snprintf(Recipients, sizeof Recipients, "%s,%s", destination, cc_list)
                                : std::snprintf(Recipients, sizeof Recipients, "%s", destination);
     if (n < 0 || static_cast<size_t>(n) >= sizeof Recipients) {
-        Recipients[0] = '\0';
         mail_box("The To: and Cc: fields together are longer than 99 characters: the mail was not sent",
                  "Mail Exception", true);
         return -1;
@@ -127,7 +168,7 @@ long send_mail(const MailRequest& r) {
     std::snprintf(message + headerLength, sizeof message - static_cast<size_t>(headerLength), "%.*s",
                   static_cast<int>(kMailTextSize - 1), r.sendtext.c_str());
 
-    if (prepare_smtp_message(loginname, Recipients) != 0) return -1;
+    if (prepare_smtp_message(loginname, Recipients, session) != 0) return -1;
     if (send_smtp_edit_data(message) != 0) return -1;
     finish_smtp_message();
     close_smtp_socket();  // the server has the message, whatever the close says
@@ -146,8 +187,9 @@ uint32_t mail_thread(void* arg) {
 long mainmail(const MailRequest& request) {
     std::lock_guard<std::mutex> lock(g_mail_lock);
     begin_mail_session(request.owner);
-    subject[0] = cc_list[0] = destination[0] = Recipients[0] = senderid[0] = loginname[0] = '\0';
-    return send_mail(request);
+    long rc = send_mail(request);
+    smtp_server = "";  // it pointed into this mail's settings
+    return rc;
 }
 
 plat::Thread* start_mail_thread(MailRequest* request) {

@@ -3,16 +3,8 @@
 #include "mail/mail_request.h"
 #include "plat/thread.h"
 
-// The values the mail in progress was built from (process-wide, as the
-// dialogue reads them; guarded by the mail lock).
-extern char subject[100];
-extern char cc_list[100];
-extern char destination[100];
-extern char Recipients[100];
-extern char senderid[100];
-extern char loginname[100];
-
-// Sends one mail; mails run one at a time, a second waits for the first to
+// Sends one mail, reading its values where the request holds them (the
+// stored settings are read on the user-interface thread); mails run one at a time, a second waits for the first to
 // end. Reads the settings on the user-interface thread. 0 when the server
 // accepted the message, -1 when it was refused or not sent (every such end
 // has shown its message box).

@@ -5,6 +5,7 @@
 
 #include "common/failures.h"
 #include "common/settings.h"
+#include "mail/mail_security.h"
 #include "plat/msgbox.h"
 #include "plat/settings.h"
 
@@ -49,6 +50,21 @@ bool read_switch(plat::SettingsKey* key, const char* name, int* var) {
     return true;
 }
 
+const char* stored_security_name() {
+    return mail_security_name(SMTPSecurity == 1 ? MailSecurity::StartTls : SMTPSecurity == 2 ? MailSecurity::Tls : MailSecurity::None);
+}
+
+// The login came later than the four values: settings without it mean no
+// security and no user, and an unknown security word means none too.
+void read_login(plat::SettingsKey* key) {
+    char security[256] = "";
+    SMTPSecurity = 0;
+    SMTPUser[0] = '\0';
+    MailSecurity s = MailSecurity::None;
+    if (read_text(key, "Security", security) && parse_mail_security(security, &s)) SMTPSecurity = static_cast<int>(s);
+    if (!read_text(key, "User name", SMTPUser)) SMTPUser[0] = '\0';
+}
+
 }  // namespace
 
 int CreateRegEntry() {
@@ -63,6 +79,9 @@ int CreateRegEntry() {
         rc = registry_failure("Error in setting thread test value in the registry", 11);
     else if (!write_switch(key, "LongTestValue", valuelongtest))
         rc = registry_failure("Error in setting test length value in the registry", 11);
+    else if (!plat::WriteSettingString(key, "Security", stored_security_name()) ||
+             !plat::WriteSettingString(key, "User name", SMTPUser))
+        rc = registry_failure("Error in setting the mail server's login in the registry", 11);
     plat::CloseSettingsKey(key);
     return rc;
 }
@@ -72,6 +91,7 @@ int GetRegEntry() {
     if (key == nullptr) return 12;
     bool ok = read_text(key, "SMTP server", SMTPHost) && read_text(key, "Sender", Sender) &&
               read_switch(key, "YesNoValue", &valueyesno) && read_switch(key, "LongTestValue", &valuelongtest);
+    if (ok) read_login(key);
     plat::CloseSettingsKey(key);
     return ok ? 0 : 12;
 }

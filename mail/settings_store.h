@@ -2,7 +2,11 @@
 // from the user's settings (organization "Shareware", application "Quobrix").
 #pragma once
 
-// Writes all four values. 0 on success; 10 when the key cannot be created
+// Beside the four, the mail server's security ("Security": "none",
+// "starttls" or "tls") and login user ("User name"); settings without them
+// read as none and no user. The password is never stored here.
+//
+// Writes all four values (and the two of the login). 0 on success; 10 when the key cannot be created
 // or opened, 11 when a value cannot be written (later values are then not
 // written). Every failure is shown in a message box.
 int CreateRegEntry();

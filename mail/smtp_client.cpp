@@ -15,12 +15,17 @@ gensock_close_fn pgensock_close = nullptr;
 gensock_gethostname_fn pgensock_gethostname = nullptr;
 gensock_put_data_buffered_fn pgensock_put_data_buffered = nullptr;
 gensock_put_data_flush_fn pgensock_put_data_flush = nullptr;
+gensock_start_tls_fn pgensock_start_tls = nullptr;
+gensock_tls_reason_fn pgensock_tls_reason = nullptr;
 socktag SMTPSock = nullptr;
 char my_hostname[1024] = "";
 char tempt[100] = "";
-char smtp_server[256] = "";
+const char* smtp_server = "";
 plat::Window* mail_owner = nullptr;
 bool mail_failure_reported = false;
+const char* const kLoginNeedsTls =
+    "A user name and password are sent only over a secure connection: set the security to STARTTLS or TLS. The mail "
+    "was not sent";
 
 namespace {
 
@@ -42,6 +47,7 @@ void begin_mail_session(plat::Window* owner) {
     mail_failure_reported = false;
     SMTPSock = nullptr;
     my_hostname[0] = '\0';
+    smtp_server = "";
 }
 
 void mail_box(const char* text, const char* caption, bool stop) {
@@ -78,12 +84,21 @@ void unload_gensock() {
     pgensock_gethostname = nullptr;
     pgensock_put_data_buffered = nullptr;
     pgensock_put_data_flush = nullptr;
+    pgensock_start_tls = nullptr;
+    pgensock_tls_reason = nullptr;
 }
 
-int open_smtp_socket() {
+int open_smtp_socket(MailSecurity security) {
     if (load_gensock() != 0) return -1;
-    int rc = pgensock_connect(smtp_server, "smtp", &SMTPSock);
-    if (rc == GENSOCK_ERR_SERVICE) rc = pgensock_connect(smtp_server, "25", &SMTPSock);
+    // The TLS entry points only for a mail that needs them.
+    if (security != MailSecurity::None &&
+        !(find_entry("gensock_start_tls", &pgensock_start_tls) && find_entry("gensock_tls_reason", &pgensock_tls_reason))) {
+        mail_box("Address Error", "Library Exception", false);
+        unload_gensock();
+        return -1;
+    }
+    int rc = pgensock_connect(smtp_server, mail_security_service(security), &SMTPSock);
+    if (rc == GENSOCK_ERR_SERVICE && security == MailSecurity::None) rc = pgensock_connect(smtp_server, "25", &SMTPSock);
     if (rc != 0) {
         SMTPSock = nullptr;
         gensock_error("gensock_connect", rc);
@@ -102,7 +117,25 @@ int open_smtp_socket() {
         close_smtp_socket();
         return -1;
     }
-    return 0;
+    return security == MailSecurity::Tls ? start_smtp_tls() : 0;
+}
+
+int start_smtp_tls() {
+    int rc = pgensock_start_tls(SMTPSock);
+    if (rc == GENSOCK_ERR_CERTIFICATE || rc == GENSOCK_ERR_TLS) {
+        char reason[256] = "";
+        pgensock_tls_reason(SMTPSock, reason, sizeof reason);
+        char message[768];
+        std::snprintf(message, sizeof message,
+                      rc == GENSOCK_ERR_CERTIFICATE ? "The mail server's certificate is not trusted: %s: %s"
+                                                    : "The secure connection to the mail server failed: %s: %s",
+                      smtp_server, reason);
+        mail_box(message, "SMTP Exception", false);
+    } else if (rc != 0) {
+        gensock_error("gensock_start_tls", rc);
+    }
+    if (rc != 0) close_smtp_socket();
+    return rc != 0 ? -1 : 0;
 }
 
 int close_smtp_socket() {
@@ -113,28 +146,22 @@ int close_smtp_socket() {
     return rc != 0 ? -1 : 0;
 }
 
-int get_smtp_line() {
+namespace {
+
+int next_reply_byte(void*, char* ch) { return pgensock_getchar(SMTPSock, 0, ch); }
+
+}  // namespace
+
+int get_smtp_reply(SmtpLineSeen seen, void* context) {
     if (mail_failure_reported) return -1;  // the dialogue is over: nothing more to wait for
-    char in_data[255];
-    for (;;) {
-        size_t n = 0;
-        char ch = '\0';
-        do {
-            int rc = pgensock_getchar(SMTPSock, 0, &ch);
-            if (rc != 0) {
-                gensock_error("gensock_getchar", rc);
-                return -1;
-            }
-            if (n < sizeof in_data - 1) in_data[n++] = ch;  // an overlong line loses its tail
-        } while (ch != '\n');
-        in_data[n] = '\0';
-        if (n >= 4 && in_data[3] == '-') continue;  // a continuation line: the reply goes on
-        int code = 0;
-        for (size_t i = 0; i < n && in_data[i] >= '0' && in_data[i] <= '9' && code < 100000; ++i)
-            code = code * 10 + (in_data[i] - '0');
-        return code;
-    }
+    char in_data[kSmtpReplySize];
+    int failure = 0;
+    int code = read_smtp_reply(in_data, SmtpReplyReader{next_reply_byte, nullptr, seen, context}, &failure);
+    if (code < 0) gensock_error("gensock_getchar", failure);
+    return code;
 }
+
+int get_smtp_line() { return get_smtp_reply(nullptr, nullptr); }
 
 int put_smtp_line(socktag sock, const char* line, unsigned long nchars) {
     int rc = pgensock_put_data(sock, line, nchars);

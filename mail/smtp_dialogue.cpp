@@ -17,17 +17,23 @@ int command(char (&out)[255], const char* format, const char* value) {
 
 }  // namespace
 
-int prepare_smtp_message(const char* MailAddress, char* destination) {
-    if (open_smtp_socket() != 0) return -1;
+int prepare_smtp_message(const char* MailAddress, char* destination, const SmtpSession& login) {
+    smtp_server = login.server;
+    if (open_smtp_socket(login.security) != 0) return -1;
     if (get_smtp_line() != 220) {
         smtp_error("SMTP server error");
         return -1;
     }
     char out_data[255];
-    int n = command(out_data, "HELO %s\r\n", my_hostname);
-    if (n > 0) put_smtp_line(SMTPSock, out_data, static_cast<unsigned long>(n));
-    if (n < 0 || get_smtp_line() != 250) {
-        smtp_error("SMTP server error");
+    int n = 0;
+    if (login.security == MailSecurity::None && login.user[0] == '\0') {
+        n = command(out_data, "HELO %s\r\n", my_hostname);
+        if (n > 0) put_smtp_line(SMTPSock, out_data, static_cast<unsigned long>(n));
+        if (n < 0 || get_smtp_line() != 250) {
+            smtp_error("SMTP server error");
+            return -1;
+        }
+    } else if (secure_smtp_session(login) != 0) {
         return -1;
     }
     n = command(out_data, "MAIL From:<%s>\r\n", MailAddress);

@@ -6,8 +6,36 @@
 #include "common/results_log.h"
 #include "mail/mail_text.h"
 #include "mail/mainmail.h"
+#include "plat/environment.h"
 #include "plat/msgbox.h"
+#include "plat/secrets.h"
 #include "ui/frame.h"
+
+namespace {
+
+MailPassword g_batch_password;  // taken before the run, wiped after the mail
+
+}  // namespace
+
+bool take_batch_mail_password(const BatchOptions& o) {
+    size_t n = 0;
+    std::string why;
+    if (!o.smtpPasswordFile.empty()) {
+        if (!plat::ReadSecretFile(o.smtpPasswordFile, g_batch_password.buffer(), MailPassword::kSize, &n, &why)) {
+            std::fprintf(stderr, "quobrix: the password file %s is refused: %s\n", o.smtpPasswordFile.c_str(),
+                         why.c_str());
+            return false;
+        }
+        g_batch_password.set_length(n);
+        return true;
+    }
+    if (plat::ReadSecretEnv("QUOBRIX_SMTP_PASSWORD", g_batch_password.buffer(), MailPassword::kSize, &n, &why)) {
+        g_batch_password.set_length(n);
+        // The programs the run starts (the video test's) need not have it.
+        plat::UnsetEnv("QUOBRIX_SMTP_PASSWORD");
+    }
+    return true;
+}
 
 int batch_mail(const BatchOptions& o) {
     std::string list;
@@ -19,6 +47,10 @@ int batch_mail(const BatchOptions& o) {
     request->sub.text = o.subject;
     request->serverOverride = o.smtpServer;
     request->senderOverride = o.sender;
+    request->securityOverridden = parse_mail_security(o.smtpSecurity.c_str(), &request->securityOverride);
+    request->userOverride = o.smtpUser;
+    request->password = g_batch_password;
+    g_batch_password.clear();
     static char text[kMailTextSize];
     fill_mail_text(text, sizeof text, szGreeting, 0, num);
     request->sendtext = text;

@@ -74,6 +74,12 @@ std::string set_switch(int* field, int value, const char* name, const char* othe
     return "";
 }
 
+std::string set_smtp_security(BatchOptions& o, const char* v) {
+    o.smtpSecurity = v;
+    const std::string word = v;
+    return word == "none" || word == "starttls" || word == "tls" ? "" : "--smtp-security takes none, starttls or tls";
+}
+
 std::string set_mail(BatchOptions& o, const char* v) {
     return add_addresses(v, &o.mailTo) ? "" : "--mail needs an address between the commas";
 }
@@ -222,6 +228,18 @@ const BatchOption kBatchOptionTable[] = {
      set_mail, true},
     {"--smtp-server", nullptr, "HOST[:PORT]", "with --mail: this server instead of the stored one",
      [](BatchOptions& o, const char* v) { o.smtpServer = v; return std::string(); }},
+    {"--smtp-security", nullptr, "none|starttls|tls",
+     "with --mail: the connection's security (port 25, 587\n"
+     "or 465 unless the server names its own)",
+     set_smtp_security},
+    {"--smtp-user", nullptr, "USER",
+     "with --mail: log in as USER, with the password of\n"
+     "$QUOBRIX_SMTP_PASSWORD or --smtp-password-file",
+     [](BatchOptions& o, const char* v) { o.smtpUser = v; return std::string(); }},
+    {"--smtp-password-file", nullptr, "FILE",
+     "with --mail: the login's password, read from FILE\n"
+     "(yours, mode 0600 or stricter)",
+     [](BatchOptions& o, const char* v) { o.smtpPasswordFile = v; return std::string(); }},
     {"--sender", nullptr, "ADDRESS", "with --mail: this sender instead of the stored one",
      [](BatchOptions& o, const char* v) { o.sender = v; return std::string(); }},
     {"--subject", nullptr, "TEXT", "with --mail: the mail's subject",
@@ -302,8 +320,10 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         o.error = "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail";
     if (o.error.empty()) o.error = history_option_error(o);
     if (o.error.empty() && o.paperWidthPt > 0 && o.printPdf.empty()) o.error = "--paper needs --print-pdf";
-    bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
-    if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
+    bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty() || !o.smtpSecurity.empty() ||
+                       !o.smtpUser.empty() || !o.smtpPasswordFile.empty();
+    if (o.error.empty() && mailOptions && o.mailTo.empty())
+        o.error = "--smtp-server, --smtp-security, --smtp-user, --smtp-password-file, --sender and --subject need --mail";
     return o;
 }
 

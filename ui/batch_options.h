@@ -27,6 +27,7 @@ struct BatchOptions {
     // server and sender (empty: the stored ones), with this subject.
     std::vector<std::string> mailTo;
     std::string smtpServer, sender, subject;
+    std::string smtpSecurity, smtpUser, smtpPasswordFile;  // empty: the stored security and user
     // --history: list the recorded runs (--json without a file: as JSON),
     // or --delete one; --no-history: record no run this time.
     bool history = false, historyJson = false, noHistory = false;

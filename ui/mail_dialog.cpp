@@ -14,6 +14,7 @@
 #include "resources/quobrix/menu.h"
 #include "ui/frame.h"
 #include "ui/help.h"
+#include "ui/mail_password.h"
 #include "ui/results_view.h"
 
 plat::Dialog* hDlg = nullptr;
@@ -56,11 +57,27 @@ long init_dialog(plat::Dialog* hWnd) {
     plat::SetDlgItemText(hWnd, IDC_MAIL_TEXT, sendtext);
     plat::SetDlgItemText(hWnd, IDC_MAIL_FROM, Sender);
     plat::SetDlgItemText(hWnd, IDC_MAIL_CC, kResultsCopyAddress);
+    // The previous mail's recipients carry over, shown where they can be
+    // seen and changed (unless they were refused); the subject starts empty.
+    plat::SetDlgItemText(hWnd, IDC_MAIL_TO, g_problem[IDC_MAIL_TO] == FieldProblem::None ? to : "");
+    plat::SetDlgItemText(hWnd, IDC_MAIL_SUBJECT, "");
+    show_mail_password(hWnd, IDC_MAIL_PASSWORD, IDC_MAIL_PASSWORD_NOTE);
     return 0;
+}
+
+void copy_mail_text_field(plat::Dialog* hWnd) {
+    // Read whole, so that a long text is cut at a line end, not anywhere.
+    copy_mail_text(sendtext, sizeof sendtext, plat::GetDlgItemText(hWnd, IDC_MAIL_TEXT, SIZE_MAX));
 }
 
 void send_and_close(plat::Dialog* hWnd) {
     hDlg = nullptr;
+    // What the fields show at OK is what the mail carries.
+    copy_field(hWnd, IDC_MAIL_FROM, from);
+    copy_field(hWnd, IDC_MAIL_TO, to);
+    copy_field(hWnd, IDC_MAIL_CC, cc);
+    copy_field(hWnd, IDC_MAIL_SUBJECT, sub);
+    copy_mail_text_field(hWnd);
     auto* request = new MailRequest;
     request->owner = hGlobalWnd;
     request->from = field(from, IDC_MAIL_FROM);
@@ -68,6 +85,7 @@ void send_and_close(plat::Dialog* hWnd) {
     request->cc = field(cc, IDC_MAIL_CC);
     request->sub = field(sub, IDC_MAIL_SUBJECT);
     request->sendtext = sendtext;
+    take_mail_password(hWnd, IDC_MAIL_PASSWORD, request);
     plat::Thread* t = start_mail_thread(request);
     if (t == nullptr) {
         plat::MessageBox(hGlobalWnd, "Error starting Mail Thread", "Thread Exception", plat::Icon::Exclamation);
@@ -89,10 +107,7 @@ long MailFunc(plat::Dialog* hWnd, plat::DlgMsg wCmd, uintptr_t wParam, intptr_t)
                 case IDC_MAIL_FROM: copy_field(hWnd, IDC_MAIL_FROM, from); break;
                 case IDC_MAIL_CC: copy_field(hWnd, IDC_MAIL_CC, cc); break;
                 case IDC_MAIL_SUBJECT: copy_field(hWnd, IDC_MAIL_SUBJECT, sub); break;
-                case IDC_MAIL_TEXT:
-                    // Read whole, so that a long text is cut at a line end, not anywhere.
-                    copy_mail_text(sendtext, sizeof sendtext, plat::GetDlgItemText(hWnd, IDC_MAIL_TEXT, SIZE_MAX));
-                    break;
+                case IDC_MAIL_TEXT: copy_mail_text_field(hWnd); break;
                 case IDC_OK: send_and_close(hWnd); break;
                 case IDC_CANCEL:
                     hDlg = nullptr;

@@ -39,6 +39,11 @@ std::string batch_man_page() {
         page += "\n" + roff_text(opt.help) + "\n";
     }
     page += ".SH \"EXIT STATUS\"\n" + roff_text(kBatchExitStatus) + "\n";
+    page += ".SH ENVIRONMENT\n.TP\n.B QUOBRIX_SMTP_PASSWORD\n"
+            "The mail server's password for \\fB\\-\\-smtp\\-user\\fR, unless \\fB\\-\\-smtp\\-password\\-file\\fR is given.\n"
+            ".TP\n.B SSL_CERT_FILE\n"
+            "A file of certificate authorities to trust instead of the system's, for a mail server with a private "
+            "authority (\\fBSSL_CERT_DIR\\fR: a directory of them).\n";
     page += ".SH FILES\n.TP\n.I $XDG_DATA_HOME/quobrix/results.db\n"
             "The history of runs (by default \\fI~/.local/share/quobrix/results.db\\fR), an SQLite database that only its "
             "owner can read: every finished run, unless \\fB\\-\\-no\\-history\\fR was given.\n";

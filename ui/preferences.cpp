@@ -8,16 +8,28 @@
 #include "resources/quobrix/dialogs.h"
 #include "ui/frame.h"
 #include "ui/help.h"
+#include "ui/mail_password.h"
 
 plat::Dialog* hPref = nullptr;
 char theserver[100] = "";
 char theusername[100] = "";
+int thesecurity = 0;
+char theuser[256] = "";
 
 namespace {
 
-void copy_field(plat::Dialog* hWnd, int id, char (&value)[100]) {
+template <size_t N>
+void copy_field(plat::Dialog* hWnd, int id, char (&value)[N]) {
     std::string text = plat::GetDlgItemText(hWnd, id, sizeof value);
     std::memcpy(value, text.c_str(), text.size() + 1);
+}
+
+const int kSecurityButtons[] = {IDC_PREF_SECURITY_NONE, IDC_PREF_SECURITY_STARTTLS, IDC_PREF_SECURITY_TLS};
+
+// The security takes effect at OK, with the user name and password.
+void choose_security(plat::Dialog* hWnd, int security) {
+    thesecurity = security >= 0 && security <= 2 ? security : 0;
+    for (int i = 0; i < 3; ++i) plat::CheckDlgButton(hWnd, kSecurityButtons[i], i == thesecurity);
 }
 
 void choose(plat::Dialog* hWnd, int on, int off, int* flag, int value) {
@@ -36,6 +48,9 @@ void init_dialog(plat::Dialog* hWnd) {
     else choose(hWnd, IDC_PREF_MULTI_NO, IDC_PREF_MULTI_YES, &valueyesno, 0);
     if (valuelongtest == 1) choose(hWnd, IDC_PREF_LONG_YES, IDC_PREF_LONG_NO, &valuelongtest, 1);
     else choose(hWnd, IDC_PREF_LONG_NO, IDC_PREF_LONG_YES, &valuelongtest, 0);
+    choose_security(hWnd, SMTPSecurity);
+    plat::SetDlgItemText(hWnd, IDC_PREF_USER, SMTPUser);
+    plat::SetDlgItemText(hWnd, IDC_PREF_PASSWORD_NOTE, mail_password_note());
 }
 
 }  // namespace
@@ -51,10 +66,17 @@ long PrefFunc(plat::Dialog* hWnd, plat::DlgMsg wCmd, uintptr_t wParam, intptr_t)
                 case IDC_PREF_MULTI_NO: choose(hWnd, IDC_PREF_MULTI_NO, IDC_PREF_MULTI_YES, &valueyesno, 0); break;
                 case IDC_PREF_LONG_YES: choose(hWnd, IDC_PREF_LONG_YES, IDC_PREF_LONG_NO, &valuelongtest, 1); break;
                 case IDC_PREF_LONG_NO: choose(hWnd, IDC_PREF_LONG_NO, IDC_PREF_LONG_YES, &valuelongtest, 0); break;
+                case IDC_PREF_SECURITY_NONE: choose_security(hWnd, 0); break;
+                case IDC_PREF_SECURITY_STARTTLS: choose_security(hWnd, 1); break;
+                case IDC_PREF_SECURITY_TLS: choose_security(hWnd, 2); break;
+                case IDC_PREF_USER: copy_field(hWnd, IDC_PREF_USER, theuser); break;
                 case IDC_OK:
                     copy_setting(SMTPHost, theserver);
                     copy_setting(Sender, theusername);
+                    SMTPSecurity = thesecurity;
+                    std::memcpy(SMTPUser, theuser, sizeof SMTPUser);
                     CreateRegEntry();
+                    keep_mail_password(hWnd, IDC_PREF_PASSWORD);
                     plat::DestroyDialog(hWnd);
                     break;
                 case IDC_CANCEL: plat::DestroyDialog(hWnd); break;

@@ -183,6 +183,8 @@ bool runs_video_test(const BatchOptions& o) { return o.openFile.empty() && (o.te
 
 int run_batch(const BatchOptions& o) {
     plat::PrintMessageBoxesToStderr(box_line);
+    // Before anything runs: a refused password file is said at once.
+    if (!o.mailTo.empty() && !take_batch_mail_password(o)) return 2;
     // Our windows stay offscreen, but the video test runs on the real display.
     const plat::Size display = plat::DisplayScreenSize();
     if (display.cx > 0 && display.cy > 0) {

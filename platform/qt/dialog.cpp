@@ -20,12 +20,14 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "dialog_access.h"
+#include "plat/secrets.h"
 #include "window_access.h"
 #include "window_impl.h"
 
@@ -198,10 +200,12 @@ QWidget* make_control(const std::shared_ptr<DialogImpl>& impl, const DialogItem&
         case ControlKind::Label: {
             auto* l = new QLabel(latin1(item.text), parent);
             if (item.flags & kCtlCenter) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            if (item.cy > 8) l->setWordWrap(true);  // a label of more than one line
             return l;
         }
         case ControlKind::Edit: {
             auto* e = new QLineEdit(latin1(item.text), parent);
+            if (item.flags & kCtlPassword) e->setEchoMode(QLineEdit::Password);
             QObject::connect(e, &QLineEdit::textEdited, e, [weak, id] { notify(weak, id, Notify::Changed); });
             return e;
         }
@@ -404,6 +408,50 @@ std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize) {
     });
 }
 
+bool TakeDlgItemSecret(Dialog* dlg, int id, char* out, size_t size, size_t* length) {
+    *length = 0;
+    if (size == 0) return false;
+    out[0] = '\0';
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>& impl, Control& c) {
+        auto* e = qobject_cast<QLineEdit*>(c.widget);
+        if (e == nullptr) return false;
+        QByteArray bytes = e->text().toLatin1();
+        const size_t n = static_cast<size_t>(bytes.size());
+        const bool fits = n < size;
+        if (fits) {
+            std::memcpy(out, bytes.constData(), n + 1);
+            *length = n;
+        }
+        WipeSecret(bytes.data(), n);
+        ++impl->quiet;
+        e->clear();
+        --impl->quiet;
+        return fits;
+    });
+}
+
+bool SetDlgItemSecret(Dialog* dlg, int id, const char* text) {
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>& impl, Control& c) {
+        auto* e = qobject_cast<QLineEdit*>(c.widget);
+        if (e == nullptr) return false;
+        ++impl->quiet;
+        e->setText(QString::fromLatin1(text));
+        --impl->quiet;
+        return true;
+    });
+}
+
+bool EnableDlgItem(Dialog* dlg, int id, bool enabled) {
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
+        c.widget->setEnabled(enabled);
+        return true;
+    });
+}
+
+bool IsDlgItemEnabled(Dialog* dlg, int id) {
+    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) { return c.widget->isEnabled(); });
+}
+
 bool CheckDlgButton(Dialog* dlg, int id, bool checked) {
     return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
         auto* b = qobject_cast<QAbstractButton*>(c.widget);
@@ -418,18 +466,6 @@ bool IsDlgButtonChecked(Dialog* dlg, int id) {
         auto* b = qobject_cast<QAbstractButton*>(c.widget);
         return b != nullptr && b->isChecked();
     });
-}
-
-bool EnableDlgItem(Dialog* dlg, int id, bool enabled) {
-    return with_control(dlg, id, false, [=](const std::shared_ptr<DialogImpl>&, Control& c) {
-        c.widget->setEnabled(enabled);
-        return true;
-    });
-}
-
-bool IsDlgItemEnabled(Dialog* dlg, int id) {
-    return with_control(dlg, id, false,
-                        [=](const std::shared_ptr<DialogImpl>&, Control& c) { return c.widget->isEnabled(); });
 }
 
 namespace {

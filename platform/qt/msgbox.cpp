@@ -3,8 +3,11 @@
 #include "plat/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <cstdio>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "msgbox_fit.h"
 #include "plat/uithread.h"
 #include "window_access.h"
 
@@ -58,21 +62,53 @@ QMessageBox::Icon ToQt(Icon i) {
     return QMessageBox::NoIcon;
 }
 
-Answer ShowRealBox(const MessageBoxRequest& r) {
-    if (!qApp) return DefaultAnswer(r);
-    QMessageBox box(ToQt(r.icon), QString::fromLatin1(r.caption.c_str()), QString::fromLatin1(r.text.c_str()),
-                    QMessageBox::NoButton, qt::TopLevelWidget(r.owner));
+}  // namespace
+
+namespace qt {
+
+int CaptionWidth(const QString& caption) {
+    // The title bar's icon and its buttons take about this much beside the text.
+    constexpr int kTitleBarExtras = 140;
+    return QFontMetrics(QApplication::font()).horizontalAdvance(caption) + kTitleBarExtras;
+}
+
+void FitCaption(QMessageBox* box) {
+    // A box sized for a short text would cut its caption: a spacer across
+    // the layout's last row keeps it wide enough.
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (grid == nullptr) return;
+    grid->addItem(new QSpacerItem(CaptionWidth(box->windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+std::vector<QAbstractButton*> PrepareMessageBox(QMessageBox* box, const MessageBoxRequest& r) {
+    box->setIcon(ToQt(r.icon));
+    box->setWindowTitle(QString::fromLatin1(r.caption.c_str()));
+    box->setText(QString::fromLatin1(r.text.c_str()));
     std::vector<Answer> answers = ButtonAnswers(r.buttons);
     std::vector<QAbstractButton*> buttons;
-    for (Answer a : answers) buttons.push_back(box.addButton(ToQt(a)));
-    box.setDefaultButton(static_cast<QPushButton*>(buttons[0]));
+    for (Answer a : answers) buttons.push_back(box->addButton(ToQt(a)));
+    box->setDefaultButton(static_cast<QPushButton*>(buttons[0]));
     if (r.defaultButton > 0 && static_cast<size_t>(r.defaultButton) < buttons.size()) {
-        box.setDefaultButton(static_cast<QPushButton*>(buttons[r.defaultButton]));
+        box->setDefaultButton(static_cast<QPushButton*>(buttons[r.defaultButton]));
     }
     // Escape answers Cancel where there is one, like the close box.
     for (size_t i = 0; i < answers.size(); ++i) {
-        if (answers[i] == Answer::Cancel) box.setEscapeButton(buttons[i]);
+        if (answers[i] == Answer::Cancel) box->setEscapeButton(buttons[i]);
     }
+    FitCaption(box);
+    return buttons;
+}
+
+}  // namespace qt
+
+namespace {
+
+Answer ShowRealBox(const MessageBoxRequest& r) {
+    if (!qApp) return DefaultAnswer(r);
+    QMessageBox box(qt::TopLevelWidget(r.owner));
+    std::vector<QAbstractButton*> buttons = qt::PrepareMessageBox(&box, r);
+    std::vector<Answer> answers = ButtonAnswers(r.buttons);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (size_t i = 0; i < buttons.size(); ++i) {

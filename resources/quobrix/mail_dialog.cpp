@@ -13,7 +13,10 @@ const plat::DialogItem kItems[] = {
     {ControlKind::Edit, IDC_MAIL_CC, "", 33, 47, 152, 12, 0},
     {ControlKind::Label, -1, "Subject:", 5, 69, 27, 8, 0},
     {ControlKind::Edit, IDC_MAIL_SUBJECT, "", 33, 67, 152, 12, 0},
-    {ControlKind::MultiLineEdit, IDC_MAIL_TEXT, "", 5, 87, 244, 105, plat::kCtlVScroll},
+    {ControlKind::Label, -1, "Password:", 5, 89, 34, 8, 0},
+    {ControlKind::Edit, IDC_MAIL_PASSWORD, "", 40, 87, 145, 12, plat::kCtlPassword},
+    {ControlKind::Label, IDC_MAIL_PASSWORD_NOTE, "", 5, 102, 244, 8, 0},
+    {ControlKind::MultiLineEdit, IDC_MAIL_TEXT, "", 5, 113, 244, 105, plat::kCtlVScroll},
     {ControlKind::PushButton, IDC_OK, "OK", 199, 5, 50, 14, 0},
     {ControlKind::PushButton, IDC_CANCEL, "Cancel", 199, 24, 50, 14, 0},
     {ControlKind::PushButton, IDC_HELP, "Help", 199, 43, 50, 14, 0},
@@ -21,5 +24,5 @@ const plat::DialogItem kItems[] = {
 }  // namespace
 
 const plat::DialogResource kMailDialog = {
-    "MAILDLG", "Mail File", "MS Sans Serif", 8, 254, 197, kItems, sizeof kItems / sizeof kItems[0],
+    "MAILDLG", "Mail File", "MS Sans Serif", 8, 254, 223, kItems, sizeof kItems / sizeof kItems[0],
 };

@@ -57,7 +57,9 @@ XDG_DATA_HOME=$work/fresh-data "$bin" --history --delete abc >/dev/null 2>"$err"
     { echo "quobrix --history --delete abc: exit $rc, '$(head -n 1 "$err")'"; fail=1; }
 [ ! -e "$work/fresh-data" ] || { echo "a usage error left $(find "$work/fresh-data")"; fail=1; }
 
-"$bin" --help | grep -- "--tests all|cpu|disk|video" >/dev/null || { echo "--help"; fail=1; }
+# Read whole first: grep -q ending early would cut the program off with SIGPIPE.
+help=$("$bin" --help)
+grep -q -- "--tests all|cpu|disk|video" <<<"$help" || { echo "--help"; fail=1; }
 version=$("$bin" --version) || { echo "--version failed"; fail=1; }
 # "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"
 [[ $version =~ ^quobrix\ ${project_version//./\\.}\ \((g\+\+|clang\+\+)\ [0-9]+(\.[0-9]+)+,\ $build_type\)$ ]] ||

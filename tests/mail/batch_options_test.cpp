@@ -24,6 +24,12 @@ TEST(BatchMailOptions, AddressesRepeatedOrListedAndTheOverrides) {
     EXPECT_EQ(o.sender, "me@example.org");
     EXPECT_EQ(o.subject, "Nightly run");
     EXPECT_EQ(parse({"--batch", "--open", "r.BMF", "--mail", "a@example.org"}).error, "") << "a result file may be mailed";
+    o = parse({"--batch", "--mail", "a@example.org", "--smtp-security", "starttls", "--smtp-user", "me",
+               "--smtp-password-file", "pw"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.smtpSecurity, "starttls");
+    EXPECT_EQ(o.smtpUser, "me");
+    EXPECT_EQ(o.smtpPasswordFile, "pw");
 }
 
 TEST(BatchMailOptions, UsageErrors) {
@@ -34,9 +40,12 @@ TEST(BatchMailOptions, UsageErrors) {
         {{"--batch", "--mail"}, "--mail needs a value"},
         {{"--batch", "--mail", "a@example.org,,b@example.org"}, "--mail needs an address between the commas"},
         {{"--batch", "--mail", " "}, "--mail needs an address between the commas"},
-        {{"--batch", "--smtp-server", "localhost:2525"}, "--smtp-server, --sender and --subject need --mail"},
+        {{"--batch", "--smtp-server", "localhost:2525"}, "--smtp-server, --smtp-security, --smtp-user, --smtp-password-file, --sender and --subject need --mail"},
         {{"--batch", "--mail", "a@example.org", "--subject"}, "--subject needs a value"},
         {{"--mail", "a@example.org"}, "options need --batch"},
+        {{"--batch", "--mail", "a@example.org", "--smtp-security", "ssl"}, "--smtp-security takes none, starttls or tls"},
+        {{"--batch", "--mail", "a@example.org", "--smtp-server", ""}, "--smtp-server needs a value, not an empty one"},
+        {{"--batch", "--smtp-user", "me"}, "--smtp-server, --smtp-security, --smtp-user, --smtp-password-file, --sender and --subject need --mail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -57,13 +57,15 @@ TEST_F(MailDialog, BuiltFromItsResourceInDialogUnits) {
     qbxtest::ExpectDialogPlaces(d, {
         {IDC_MAIL_FROM, 33, 7, 152, 12, nullptr}, {IDC_MAIL_TO, 33, 27, 152, 12, nullptr},
         {IDC_MAIL_CC, 33, 47, 152, 12, nullptr},  {IDC_MAIL_SUBJECT, 33, 67, 152, 12, nullptr},
-        {IDC_MAIL_TEXT, 5, 87, 244, 105, nullptr}, {IDC_OK, 199, 5, 50, 14, "OK"},
+        {IDC_MAIL_PASSWORD, 40, 87, 145, 12, nullptr}, {IDC_MAIL_PASSWORD_NOTE, 5, 102, 244, 8, nullptr},
+        {IDC_MAIL_TEXT, 5, 113, 244, 105, nullptr}, {IDC_OK, 199, 5, 50, 14, "OK"},
         {IDC_CANCEL, 199, 24, 50, 14, "Cancel"},  {IDC_HELP, 199, 43, 50, 14, "Help"},
     });
 }
 
 TEST_F(MailDialog, OpensWithThePaintedLogTheStoredSenderAndAnEmptyCc) {
     std::strcpy(cc, "stale@example.org");
+    to[0] = '\0';  // no earlier mail's recipients
     docfix::SetUnsavedLog({"line1", "line2"});
     plat::Dialog* d = open();
     ASSERT_TRUE(plat::IsDialog(d));
@@ -80,7 +82,7 @@ TEST_F(MailDialog, OpensWithThePaintedLogTheStoredSenderAndAnEmptyCc) {
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
 }
 
-TEST_F(MailDialog, AnUntouchedToGoesToThePreviousRecipientAndEditedLinesEndInCrLf) {
+TEST_F(MailDialog, TheCarriedOverToIsShownAndEditedLinesEndInCrLf) {
     mailtest::ScriptedServer server(mailtest::Script{});
     mailtest::StoreSettings("127.0.0.1:" + std::to_string(server.port()), "me@example.org");
     docfix::SetUnsavedLog({"line1"});
@@ -89,7 +91,7 @@ TEST_F(MailDialog, AnUntouchedToGoesToThePreviousRecipientAndEditedLinesEndInCrL
     plat::ClickDlgItem(first, IDC_CANCEL);
 
     plat::Dialog* second = open();
-    EXPECT_EQ(plat::GetDlgItemText(second, IDC_MAIL_TO, 100), "") << "the field starts empty";
+    EXPECT_EQ(plat::GetDlgItemText(second, IDC_MAIL_TO, 100), "first@example.org") << "shown, as it is sent";
     plat::TypeDlgItemText(second, IDC_MAIL_TEXT, "edited\nlines");
     send(second);
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
@@ -99,6 +101,42 @@ TEST_F(MailDialog, AnUntouchedToGoesToThePreviousRecipientAndEditedLinesEndInCrL
     EXPECT_EQ(commands[2], "RCPT To: <first@example.org>");
     const std::string message = server.Message();
     EXPECT_NE(message.find("\r\n\r\nedited\r\nlines\r\n.\r\n"), std::string::npos) << message;
+}
+
+// Each mail carries what its dialog shows at OK: a subject of an earlier
+// mail, sent or refused, does not come back unseen.
+TEST_F(MailDialog, TheFieldsShownAreTheFieldsSent) {
+    mailtest::ScriptedServer server(mailtest::Script{});
+    mailtest::StoreSettings("127.0.0.1:" + std::to_string(server.port()), "me@example.org");
+    docfix::SetUnsavedLog({"line1"});
+    struct Mail {
+        std::string subject;  // typed; "-": left untouched
+        bool sent;
+        std::string subjectLine;  // in the message sent, "" when none
+    } mails[] = {
+        {"first", true, "Subject: first\r\n"},
+        {"-", true, ""},
+        {std::string("bad\0subject", 11), false, ""},
+        {"-", true, ""},
+    };
+    size_t messages = 0;
+    for (const Mail& m : mails) {
+        SCOPED_TRACE(m.subject);
+        plat::Dialog* d = open();
+        EXPECT_EQ(plat::GetDlgItemText(d, IDC_MAIL_SUBJECT, 100), "") << "the subject starts empty";
+        plat::TypeDlgItemText(d, IDC_MAIL_TO, "a@example.org");
+        if (m.subject != "-") plat::TypeDlgItemText(d, IDC_MAIL_SUBJECT, m.subject);
+        send(d);
+        EXPECT_EQ(qbxtest::TakeMessageBoxes().empty(), m.sent);
+        ASSERT_TRUE(server.WaitAllClosed(30000));
+        if (!m.sent) continue;
+        ++messages;
+        const std::string message = server.Message();
+        const std::string header = message.substr(0, message.find("\r\n\r\n") + 2);
+        const size_t at = header.find("Subject:");
+        EXPECT_EQ(at == std::string::npos ? "" : header.substr(at, header.find("\r\n", at) + 2 - at), m.subjectLine);
+    }
+    EXPECT_EQ(server.Connections(), static_cast<int>(messages));
 }
 
 TEST_F(MailDialog, ALongLogIsCutAtALineEndAndSaysSo) {

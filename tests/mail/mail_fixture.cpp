@@ -36,15 +36,36 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-SmtpSink::SmtpSink(const char* host, bool refuseRcpt) {
+namespace {
+
+SinkOptions plain_sink(const char* host, bool refuseRcpt) {
+    SinkOptions o;
+    o.host = host;
+    o.refuseRcpt = refuseRcpt;
+    return o;
+}
+
+}  // namespace
+
+SmtpSink::SmtpSink(const char* host, bool refuseRcpt) : SmtpSink(plain_sink(host, refuseRcpt)) {}
+
+SmtpSink::SmtpSink(const SinkOptions& o) {
     static int counter = 0;
     const fs::path dir = std::getenv("QBX_TEST_DIR");
     const std::string base = (dir / ("sink-" + std::to_string(++counter))).string();
     events_ = base + ".events";
+    plainLog_ = base + ".plain";
     const std::string ready = base + ".ready";
     std::vector<std::string> args = {std::string(MAIL_TEST_SOURCE_DIR) + "/smtp_sink.py", "--events", events_,
-                                     "--ready", ready, "--host", host};
-    if (refuseRcpt) args.push_back("--refuse-rcpt");
+                                     "--ready", ready, "--host", o.host, "--mode", o.mode, "--plain-log", plainLog_};
+    if (o.refuseRcpt) args.push_back("--refuse-rcpt");
+    if (!o.certificate.empty()) {
+        const std::string certs = MakeTestCertificates();
+        args.insert(args.end(), {"--cert", certs + "/" + o.certificate + ".pem", "--key", certs + "/" + o.certificate + ".key"});
+    }
+    if (o.requireStartTls) args.push_back("--require-starttls");
+    if (!o.auth.empty()) args.insert(args.end(), {"--auth", o.auth});
+    if (o.onlyLogin) args.push_back("--only-login");
     std::ofstream(events_).close();
     process_ = plat::SpawnProcess("/usr/bin/python3", args);
     if (process_ == nullptr) return;
@@ -68,6 +89,20 @@ SmtpSink::~SmtpSink() {
 }
 
 std::vector<std::string> SmtpSink::Events() const { return Lines(ReadFile(events_)); }
+
+std::string SmtpSink::PlainBytes() const { return ReadFile(plainLog_); }
+
+std::string MakeTestCertificates() {
+    static const std::string dir = [] {
+        const std::string d = (fs::path(std::getenv("QBX_TEST_DIR")) / "certs").string();
+        fs::create_directories(d);
+        const std::string command = std::string(MAIL_TEST_SOURCE_DIR) + "/make_test_certs.sh '" + d + "'";
+        if (std::system(command.c_str()) != 0) return std::string();
+        setenv("SSL_CERT_FILE", (d + "/ca.pem").c_str(), 1);
+        return d;
+    }();
+    return dir;
+}
 
 std::vector<SinkMessage> SmtpSink::Messages() const {
     std::vector<SinkMessage> out;
@@ -123,9 +158,11 @@ MailRequest Request(const std::string& to, const std::string& cc, const std::str
     return r;
 }
 
-void StoreSettings(const std::string& server, const std::string& sender) {
+void StoreSettings(const std::string& server, const std::string& sender, int security, const std::string& user) {
     std::snprintf(SMTPHost, sizeof SMTPHost, "%s", server.c_str());
     std::snprintf(Sender, sizeof Sender, "%s", sender.c_str());
+    SMTPSecurity = security;
+    std::snprintf(SMTPUser, sizeof SMTPUser, "%s", user.c_str());
     CreateRegEntry();
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,10 @@
 #include "plat/dialog.h"
 #include "plat/library.h"
 #include "plat/sysinfo.h"
+#include "plat/testing.h"
 #include "plat/thread.h"
 #include "scripted_server.h"
+#include "streaming_server.h"
 #include "support/msgbox_recorder.h"
 #include "ui/frame.h"
 #include "ui/preferences.h"
@@ -294,6 +297,29 @@ TEST_F(MailFailures, TwoMailsAtOnceGoOneAfterTheOther) {
     EXPECT_EQ(events, (std::vector<std::string>{"closed 1", "closed 2", "open 1", "open 2"}));
     auto commands = server.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "QUIT"), 2);
+}
+
+// The shortest texts of the mail's boxes under their longest captions: a
+// box sized for its text alone would cut its caption.
+TEST_F(MailFailures, TheBoxesAreWideEnoughForTheirCaptions) {
+    EXPECT_TRUE(plat::MessageBoxHoldsItsCaption("SMTP server error", "SMTP Exception"));
+    EXPECT_TRUE(plat::MessageBoxHoldsItsCaption("Address Error", "Library Exception"));
+}
+
+// A greeting of "220-" lines without end: the reply bound (400 ms here)
+// ends the mail, however fast the lines come.
+TEST_F(MailFailures, AGreetingThatNeverEndsIsCutByTheReplyBound) {
+    mailtest::StreamingServer server("", "220-and more, and more\r\n");
+    mailtest::StoreSettings("127.0.0.1:" + std::to_string(server.port()), kSender);
+    setenv("GENSOCK_REPLY_TIMEOUT_MS", "400", 1);
+    const auto start = std::chrono::steady_clock::now();
+    mailtest::MailOutcome out = mailtest::SendMail(mailtest::Request("a@example.org"));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    unsetenv("GENSOCK_REPLY_TIMEOUT_MS");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(described(out.boxes), std::vector<std::string>{"Error 4010 in function gensock_getchar  | Sockets Exception | exclamation"});
+    EXPECT_LT(ms, 10000);
 }
 
 }  // namespace

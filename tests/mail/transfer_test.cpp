@@ -53,6 +53,27 @@ TEST(Transfer, DotsCarriageReturnsSoftBreaksAndTheEndMark) {
     EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
 }
 
+// No line on the wire is longer than 998 bytes (CR LF not counted): the
+// text after the break starts a new line, with its dot doubled there.
+TEST(Transfer, LinesAreBrokenAt998Bytes) {
+    const std::string x998(998, 'x');
+    struct Case {
+        const char* what;
+        std::string body, wire;
+    } cases[] = {
+        {"998 bytes stay whole", x998 + "\r\n", x998 + "\r\n"},
+        {"999 bytes are broken", x998 + "y\r\n", x998 + "\r\ny\r\n"},
+        {"2,000 bytes, twice", x998 + x998 + "zzzz\r\n", x998 + "\r\n" + x998 + "\r\nzzzz\r\n"},
+        {"a dot after the break starts a line", x998 + ".y\r\n", x998 + "\r\n..y\r\n"},
+        {"a doubled dot counts", "." + std::string(997, 'x') + "\r\n", ".." + std::string(996, 'x') + "\r\nx\r\n"},
+        {"the last line, without its end", x998 + "y", x998 + "\r\ny\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(transfer("H: v\r\n\r\n" + c.body), "H: v\r\n\r\n" + c.wire + ".\r\n");
+    }
+}
+
 TEST(Transfer, AFailedPutStopsTheTransferAndIsReportedOnce) {
     g_wire.clear();
     g_failAfter = 4;

@@ -26,6 +26,7 @@ enum : uint32_t {
     kCtlCenter = 1u << 2,   // a label's text centred in its box
     kCtlReadOnly = 1u << 3, // an edit whose text the user may select and copy but not change
     kCtlNoWrap = 1u << 4,   // a multi-line edit keeps its lines whole (a horizontal scroll bar instead)
+    kCtlPassword = 1u << 5, // an edit that shows bullets for what is typed
 };
 
 struct DialogItem {
@@ -71,12 +72,18 @@ bool UpdateDialog(Dialog* dlg);
 bool SetDlgItemText(Dialog* dlg, int id, const std::string& text);
 // At most bufferSize - 1 bytes of the control's text (8-bit).
 std::string GetDlgItemText(Dialog* dlg, int id, size_t bufferSize);
-bool CheckDlgButton(Dialog* dlg, int id, bool checked);
-bool IsDlgButtonChecked(Dialog* dlg, int id);
-
-// A control that is disabled takes no input and shows it greyed.
+// A password edit's text into `out` of `size` bytes (NUL-terminated), then
+// the field emptied; false when it does not fit (`out` is wiped then).
+// The text passes through no std::string.
+bool TakeDlgItemSecret(Dialog* dlg, int id, char* out, size_t size, size_t* length);
+// Fills a password edit without a std::string on the way (and without the
+// Changed report SetDlgItemText gives).
+bool SetDlgItemSecret(Dialog* dlg, int id, const char* text);
+// A control that takes input, or one greyed out that takes none.
 bool EnableDlgItem(Dialog* dlg, int id, bool enabled);
 bool IsDlgItemEnabled(Dialog* dlg, int id);
+bool CheckDlgButton(Dialog* dlg, int id, bool checked);
+bool IsDlgButtonChecked(Dialog* dlg, int id);
 
 // The rows of a list view. A row's columns are split at TAB. Changes made
 // through these calls send no notification.

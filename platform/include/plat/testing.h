@@ -22,6 +22,9 @@ namespace plat {
 // Clicked is reported), type a new text into an edit, press Enter or
 // Escape, click the close box.
 bool ClickDlgItem(Dialog* dlg, int id);
+// Lays out the box the layer shows for `text` under `caption` (not shown)
+// and says whether it is wide enough for the caption in its title bar.
+bool MessageBoxHoldsItsCaption(const std::string& text, const std::string& caption);
 bool TypeDlgItemText(Dialog* dlg, int id, const std::string& text);
 enum class DialogKey { Enter, Escape, Delete };
 bool PressDialogKey(Dialog* dlg, DialogKey key);

@@ -71,8 +71,11 @@ TEST_F(Preferences, BuiltFromItsResourceInDialogUnitsOfItsFont) {
         {IDC_PREF_SERVER, 71, 25, 167, 11, nullptr}, {IDC_PREF_SENDER, 71, 44, 167, 11, nullptr},
         {IDC_PREF_MULTI_YES, 148, 66, 30, 12, "Yes"}, {IDC_PREF_MULTI_NO, 102, 66, 30, 12, "No"},
         {IDC_PREF_LONG_YES, 148, 82, 30, 12, "Yes"},  {IDC_PREF_LONG_NO, 102, 82, 30, 12, "No"},
-        {IDC_OK, 11, 122, 50, 14, "OK"},               {IDC_CANCEL, 84, 122, 50, 14, "Cancel"},
-        {IDC_HELP, 157, 122, 50, 14, "Help"},
+        {IDC_PREF_SECURITY_NONE, 71, 99, 40, 12, "None"}, {IDC_PREF_SECURITY_STARTTLS, 115, 99, 55, 12, "STARTTLS"},
+        {IDC_PREF_SECURITY_TLS, 174, 99, 40, 12, "TLS"},  {IDC_PREF_USER, 71, 117, 167, 11, nullptr},
+        {IDC_PREF_PASSWORD, 71, 133, 167, 11, nullptr},   {IDC_PREF_PASSWORD_NOTE, 12, 149, 226, 16, nullptr},
+        {IDC_OK, 11, 170, 50, 14, "OK"},               {IDC_CANCEL, 84, 170, 50, 14, "Cancel"},
+        {IDC_HELP, 157, 170, 50, 14, "Help"},
     });
 }
 
