@@ -63,6 +63,10 @@ struct ResultRecord {
     int multi_threaded = 0;
     int long_test = 0;
     bool finished = false;    // the run ended normally (the known results were shown)
+    // When it started and ended (milliseconds since 1970-01-01 UTC, the
+    // wall clock) and on which host: read outside every timed interval.
+    int64_t started_ms = 0, ended_ms = 0;
+    std::string host;
 
     // The machine and the program that produced the figures.
     plat::SystemInfo system;

@@ -24,8 +24,11 @@ std::string record_run_in_history(const ResultRecord& r) {
     if (path.empty())
         return "history: no private data directory can be had (" + plat::ErrorText(plat::GetLastError()) +
                "); this run is not in the history";
-    const history::RecordOutcome out = history::record_run(path, result_json_text(r), plat::HostName(),
-                                                           static_cast<int64_t>(std::time(nullptr)));
+    // The run's own end and host; a record made without them (a test's) is
+    // stamped now, here.
+    const int64_t finished = r.ended_ms > 0 ? r.ended_ms / 1000 : static_cast<int64_t>(std::time(nullptr));
+    const history::RecordOutcome out =
+        history::record_run(path, result_json_text(r), r.host.empty() ? plat::HostName() : r.host, finished);
     return out.warning;
 }
 

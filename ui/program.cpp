@@ -179,12 +179,13 @@ int run_batch(const BatchOptions& o) {
     override_multi = o.multi;
     override_long = o.longTest;
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
-    window_records_history = false;  // recorded below, after the files are saved
+    window_records_history = false;  // recorded below, as each run finishes
     // Only the run's own lines go to standard output.
     set_log_listener(print_line);
     // --repeat: every run's log is printed; the window keeps the last one.
     const int asked = std::max(o.repeat, 1);
     std::vector<ResultRecord> runs;
+    std::vector<std::string> historyWarnings;
     for (int k = 0; k < asked; ++k) {
         if (k > 0) isnew = 0;  // the run before was printed: no one is asked to save it
         if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
@@ -192,6 +193,11 @@ int run_batch(const BatchOptions& o) {
         stop_batch_progress();
         // The run's end step has closed its record (samples and warnings).
         if (asked > 1) runs.push_back(result_record);
+        // Recorded now: an interrupt during a later run keeps this one. The
+        // history never changes the run's status: what went wrong is a warning.
+        for (const std::string& w : o.noHistory ? std::vector<std::string>() : record_finished_runs({result_record}))
+            if (std::find(historyWarnings.begin(), historyWarnings.end(), w) == historyWarnings.end())
+                historyWarnings.push_back(w);
         if (!run_finished) break;
     }
     set_log_listener(nullptr);
@@ -200,9 +206,6 @@ int run_batch(const BatchOptions& o) {
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile, runs, asked) != 0) status = 1;
     if (!o.reportFile.empty() && save_report_file(o.reportFile, run_report_sources(runs)) != 0) status = 1;
-    // The history never changes the run's status: what went wrong is a warning.
-    const std::vector<std::string> historyWarnings =
-        o.noHistory ? std::vector<std::string>() : record_finished_runs(asked > 1 ? runs : std::vector{result_record});
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;

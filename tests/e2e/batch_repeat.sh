@@ -42,4 +42,38 @@ printf '%s\n' "${L[@]:13:13}" | sed 's/$/\r/' | cmp - "$work/r.bmf" || fail "res
 [ "$(grep -c "^  drive $mnt " "$work/cmp")" = 3 ] || fail "--compare rows: $(cat "$work/cmp")"
 grep "^  drive $mnt " "$work/cmp" | awk '$(NF-3) == "-" || $(NF-2) == "-" { bad = 1 } END { exit bad }' ||
   fail "--compare: a file gave no rate: $(cat "$work/cmp")"
-echo "repeated disk runs: two logs, their statistics, the JSON document and the result file"
+
+# The history holds each run with its own times: three runs, three start
+# times, each run's end its row's time, one run after the other.
+XDG_DATA_HOME=$work/data3 "$bin" --batch --tests disk --repeat 3 --drive "$mnt" >"$work/out" 2>"$work/err" ||
+  fail "--repeat 3: exit $?"
+/usr/bin/python3 - "$work/data3/quobrix/results.db" <<'PY' || fail "history times of --repeat 3"
+import datetime, json, sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute("SELECT finished_at, document FROM runs ORDER BY id").fetchall()
+assert len(rows) == 3, rows
+def t(s): return datetime.datetime.strptime(s, "%Y-%m-%dT%H:%M:%S.%f%z").timestamp()
+docs = [json.loads(d) for _, d in rows]
+starts = [t(d["started_at"]) for d in docs]
+ends = [t(d["ended_at"]) for d in docs]
+assert len(set(starts)) == 3, starts
+for k, (finished_at, _) in enumerate(rows):
+    assert starts[k] <= ends[k] and (k == 0 or ends[k - 1] <= starts[k]), (starts, ends)
+    assert finished_at == int(ends[k]), (finished_at, ends[k])
+PY
+
+# An interrupt during the third of five runs keeps the two that finished.
+mkfifo "$work/lines"
+XDG_DATA_HOME=$work/data5 "$bin" --batch --tests disk --repeat 5 --drive "$mnt" >"$work/lines" 2>"$work/err" &
+pid=$!
+banners=0
+while IFS= read -r line; do
+  [ "$line" = "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)" ] || continue
+  banners=$((banners + 1))
+  [ "$banners" = 3 ] && kill -INT "$pid"
+done <"$work/lines"
+status=0
+wait "$pid" || status=$?
+[ "$status" != 0 ] || fail "the interrupted --repeat 5 ended normally"
+kept=$(sqlite3 "$work/data5/quobrix/results.db" "SELECT count(*) FROM runs")
+[ "$kept" = 2 ] || fail "an interrupt in run 3 of 5 kept $kept runs"
+echo "repeated disk runs: two logs, their statistics, the JSON document and the result file; each run in the history"
