@@ -121,6 +121,11 @@ private:
         out_ += "<h2>Warnings</h2>\n";
         for (size_t d = 0; d < m_.warnings.size(); ++d) {
             if (several()) out_ += "<h3>" + swatch(d) + html_escape(m_.labels[d]) + "</h3>\n";
+            if (!m_.recordsConditions[d]) {
+                out_ += "<p>Not recorded: a result file holds only the log's lines, not the conditions of "
+                        "the run.</p>\n";
+                continue;
+            }
             if (m_.warnings[d].empty()) {
                 out_ += "<p>None: nothing made the figures less trustworthy.</p>\n";
                 continue;

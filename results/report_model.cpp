@@ -377,10 +377,12 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
                               refused->get<std::string>());
             }
         std::vector<std::string> warnings;
-        if (const json* w = member(&doc, "warnings"); w != nullptr && w->is_array())
+        const json* w = member(&doc, "warnings");
+        if (w != nullptr && w->is_array())
             for (const json& line : *w)
                 if (line.is_string()) warnings.push_back(line.get<std::string>());
         m.warnings.push_back(std::move(warnings));
+        m.recordsConditions.push_back(w != nullptr && w->is_array());
     }
     // Facts of a group stay together even when a later document brings a new one.
     m.facts = std::move(facts.facts);

@@ -56,6 +56,9 @@ struct ReportModel {
     std::vector<std::optional<bool>> finished;  // nullopt: the document does not say (a result file)
     std::vector<ReportFact> facts;
     std::vector<std::vector<std::string>> warnings;  // per document
+    // Per document: it has a list of warnings at all (a result file holds
+    // only the log's lines, so it records no conditions to warn of).
+    std::vector<bool> recordsConditions;
     std::vector<ReportTable> tables;
 };
 

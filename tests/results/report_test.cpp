@@ -333,6 +333,13 @@ TEST(ReportModel, AResultFileBesideAJsonDocument) {
     EXPECT_EQ(drives->rows[0].figures[1][0].value, 512);
     EXPECT_EQ(drives->rows[0].figures[1][2].value, 2000);
     EXPECT_EQ(drives->rows[0].figures[0][2].text, "4,726.50");
+    // The result file cannot hold warnings: the page says it records none,
+    // never that nothing made its figures less trustworthy.
+    EXPECT_EQ(m.recordsConditions, (std::vector<bool>{true, false}));
+    const std::string html = report_html({{"a.bmf", *lines}});
+    EXPECT_NE(html.find("<p>Not recorded: a result file holds only the log's lines, not the conditions of the run.</p>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("None: nothing made"), std::string::npos);
 }
 
 // --report of a batch run: the run's own document; with --repeat, each run.
