@@ -96,9 +96,21 @@ std::string pad_left(const std::string& s, size_t width) {
 
 std::string figure_text(std::optional<double> v) {
     if (!v || !std::isfinite(*v)) return "-";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, std::fabs(*v) >= 1e5 ? "%.0f" : "%.6g", *v);
-    return buf;
+    // The log's rule: digits beyond those shown are cut off, never rounded
+    // up, so the table shows the number the log and --history show.
+    const double magnitude = std::fabs(*v);
+    int decimals = 0;
+    if (magnitude < 1e5 && magnitude > 0)
+        decimals = std::clamp(6 - (static_cast<int>(std::floor(std::log10(magnitude))) + 1), 0, 15);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals + 3, *v);
+    std::string text = buf;
+    text.resize(text.size() - (decimals == 0 ? 4 : 3));  // the three guard digits, and a bare point
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
 }
 
 std::vector<CompareRow> compare_rows(const std::vector<json>& docs) {

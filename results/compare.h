@@ -23,7 +23,8 @@ struct CompareRow {
 std::vector<CompareRow> compare_rows(const std::vector<nlohmann::json>& docs);
 
 // A figure as the tables show it: from 100000 on whole, below to six
-// digits; "-" for none.
+// significant digits, in both cut off as the log truncates (917354.9 is
+// "917354"); "-" for none.
 std::string figure_text(std::optional<double> v);
 
 // The change from `base` to `value` in per cent, one decimal ("+25.0%",

@@ -135,6 +135,18 @@ TEST(Compare, ChangeText) {
         EXPECT_EQ(change_text(c.base, c.value), c.text) << c.base.value_or(-1) << " " << c.value.value_or(-1);
 }
 
+// Figures cut off as the log cuts them, never rounded up.
+TEST(Compare, FigureText) {
+    struct Case {
+        std::optional<double> value;
+        const char* text;
+    } const cases[] = {
+        {917354.9, "917354"}, {-917354.9, "-917354"}, {54321.99, "54321.9"}, {2.2749999, "2.27499"},
+        {0.000123456789, "0.000123456"}, {0, "0"}, {40, "40"}, {2.5, "2.5"}, {std::nullopt, "-"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(figure_text(c.value), c.text) << c.value.value_or(-1);
+}
+
 // The table as printed: files named, a heading per section, aligned columns.
 TEST(Compare, TableLayout) {
     const std::string table = compare_table(read_all({"run-a.bmf", "run-b.bmf"}), {"a.bmf", "b.bmf"});
