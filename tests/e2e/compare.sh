@@ -23,6 +23,17 @@ valid=$fixtures/run-a.json
 printf 'a shopping list\r\n' >"$work/list.txt"
 head -c 1000 "$valid" >"$work/cut.json"
 printf '{"format": "geojson", "type": "FeatureCollection"}\n' >"$work/geo.json"
+# A rate given as text is a damaged document; a section left out is no fault.
+/usr/bin/python3 - "$valid" "$work" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+doc["cpu"]["tests"][4]["rate"] = "40"
+json.dump(doc, open(sys.argv[2] + "/text-rate.json", "w"))
+del doc["cpu"]
+json.dump(doc, open(sys.argv[2] + "/no-cpu.json", "w"))
+PY
+"$bin" --compare "$valid" "$work/no-cpu.json" >"$work/out" 2>"$work/err" || fail "a document without cpu: exit $?"
+row "  Fourier integration             80        2000           -        -           -        -"
 while IFS='|' read -r file why; do
   "$bin" --compare "$valid" "$file" >"$work/out" 2>"$work/err"; rc=$?
   [ $rc -eq 2 ] || fail "$file: exit $rc"
@@ -33,5 +44,6 @@ $work|not a regular file
 $work/list.txt|neither a JSON result document nor a result file of this program
 $work/cut.json|not valid JSON (at byte 1001)
 $work/geo.json|a JSON document that is no Quobrix result (its "format" is not "quobrix-result")
+$work/text-rate.json|a damaged result document: $.cpu.tests[4].rate is a string, not a number
 TABLE
 echo "compare: tables of result files and JSON documents, files that are no result refused"
