@@ -35,6 +35,13 @@ std::string change_text(std::optional<double> base, std::optional<double> value)
 // names, then a line per row.
 std::string compare_table(const std::vector<nlohmann::json>& docs, const std::vector<std::string>& names);
 
-// Reads every file and prints the table on standard output: 0; a file
-// that is no result document is named on standard error: 2.
-int compare_command(const std::vector<std::string>& files);
+// Where --compare puts what it makes besides the table.
+struct CompareOutputs {
+    std::string jsonFile, csvFile;      // the comparison as JSON, as CSV; "-": standard output; empty: none
+    bool tableToStandardError = false;  // standard output carries a document
+};
+
+// Reads every file and prints the table (and writes the outputs): 0; a
+// file that is no result document is named on standard error: 2; an
+// output that could not be written: 1.
+int compare_command(const std::vector<std::string>& files, const CompareOutputs& outputs = {});

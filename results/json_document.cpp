@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/run_warnings.h"
-#include "plat/file_replace.h"
+#include "results/output_file.h"
 
 namespace {
 
@@ -219,5 +219,5 @@ std::string result_json_text(const nlohmann::ordered_json& doc) {
 
 bool write_result_json(const std::string& path, const ResultRecord& r) {
     const std::string text = result_json_text(r);
-    return plat::ReplaceFile(path, text.data(), text.size(), nullptr);
+    return write_output_file(path, text);
 }

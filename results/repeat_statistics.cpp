@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "common/run_warnings.h"
-#include "plat/file_replace.h"
 #include "results/compare.h"
 #include "results/json_document.h"
+#include "results/output_file.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -141,5 +141,5 @@ std::string repeat_json_text(const std::vector<ResultRecord>& runs, int asked) {
 
 bool write_repeat_json(const std::string& path, const std::vector<ResultRecord>& runs, int asked) {
     const std::string text = repeat_json_text(runs, asked);
-    return plat::ReplaceFile(path, text.data(), text.size(), nullptr);
+    return write_output_file(path, text);
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "plat/chart.h"
-#include "plat/file_replace.h"
 #include "results/report_marks.h"
+#include "results/output_file.h"
 
 namespace {
 
@@ -238,5 +238,5 @@ std::string report_html(const std::vector<ReportSource>& sources) {
 
 bool write_report_html(const std::string& path, const std::vector<ReportSource>& sources) {
     const std::string text = report_html(sources);
-    return plat::ReplaceFile(path, text.data(), text.size(), nullptr);
+    return write_output_file(path, text);
 }

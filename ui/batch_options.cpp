@@ -77,7 +77,8 @@ std::string set_mail(BatchOptions& o, const char* v) {
 std::string history_option_error(const BatchOptions& o) {
     const bool runOptions =
         o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || o.repeat != 0;
-    const bool files = !o.jsonFile.empty() || !o.openFile.empty() || !o.outFile.empty() || !o.reportFile.empty();
+    const bool files = !o.jsonFile.empty() || !o.openFile.empty() || !o.outFile.empty() || !o.reportFile.empty() ||
+                       !o.csvFile.empty();
     if (o.history && (runOptions || files))
         return "--history runs no tests: drop the test and file options";
     if (o.history && o.noHistory) return "--no-history contradicts --history";
@@ -121,7 +122,8 @@ const BatchOption kBatchOptionTable[] = {
     {"--out", nullptr, "FILE", "also save the results log as a result file",
      [](BatchOptions& o, const char* v) { o.outFile = v; return std::string(); }},
     {"--json", nullptr, "FILE", "also write the run's results as a JSON document\n"
-     "(with --history and no FILE: the list as JSON)",
+     "(with --compare: the comparison; with --history and\n"
+     "no FILE: the list as JSON)",
      [](BatchOptions& o, const char* v) {
          if (*v == '\0') o.historyJson = true;
          else o.jsonFile = v;
@@ -140,6 +142,10 @@ const BatchOption kBatchOptionTable[] = {
      "of --open or --compare) as an HTML page, with bar\n"
      "charts of the scores against the reference machine",
      [](BatchOptions& o, const char* v) { o.reportFile = v; return std::string(); }},
+    {"--csv", nullptr, "FILE",
+     "also write the figures as CSV, a row per test and\n"
+     "figure (with --compare: a column per document)",
+     [](BatchOptions& o, const char* v) { o.csvFile = v; return std::string(); }},
     {"--open", nullptr, "FILE",
      "print a result file's lines as the log holds them\n"
      "(run no tests; with --out, save them again)",
@@ -226,11 +232,16 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         }
     }
     const bool compare = !o.compareFiles.empty();
+    // "--history --json -": the list, on standard output as ever.
+    if (o.history && o.jsonFile == "-") o.historyJson = true, o.jsonFile.clear();
+    // Two documents on one standard output could not be told apart.
+    const int toStdout = (o.jsonFile == "-") + (o.reportFile == "-") + (o.csvFile == "-");
+    if (o.error.empty() && toStdout > 1) o.error = "only one of --json, --report and --csv can write to standard output";
     if (o.error.empty() && !o.batch && !o.help && !o.version && !compare && !o.history && argc > 1)
         o.error = "options need --batch";
-    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty() ||
-                      o.repeat != 0;
-    if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
+    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || o.repeat != 0;
+    if (o.error.empty() && !o.openFile.empty() && (runOptions || !o.jsonFile.empty()))
+        o.error = "--open runs no tests: drop the test options";
     if (o.error.empty() && compare && runOptions) o.error = "--compare runs no tests: drop the test options";
     const bool logOptions = !o.openFile.empty() || !o.outFile.empty() || !o.printPdf.empty() || !o.printQueue.empty() ||
                             !o.mailTo.empty();

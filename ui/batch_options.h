@@ -17,6 +17,7 @@ struct BatchOptions {
     std::string jsonFile;  // --json: the run's results as a JSON document
     std::string openFile;  // --open: print this result file's lines instead of running tests
     std::string reportFile;  // --report: the results as an HTML page with charts
+    std::string csvFile;     // --csv: the figures as comma-separated values
     std::vector<std::string> compareFiles;  // --compare: documents to set side by side (runs no tests)
     int repeat = 0;  // --repeat: runs of the chosen sections, 1 to 100 (0: not given, one run)
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file

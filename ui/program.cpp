@@ -38,14 +38,21 @@
 #include "results/report_html.h"
 #include "results/log_file.h"
 #include "results/json_document.h"
+#include "results/csv_export.h"
+#include "results/document_reader.h"
+#include "results/output_file.h"
 
 namespace {
 
+// Where the log's lines go: standard output, unless a document goes there
+// ("--json -"), which then carries nothing else.
+std::FILE* lines_out = stdout;
+
 void print_line(const char* line) {
     clear_progress_line();
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fputs(line, lines_out);
+    std::fputc('\n', lines_out);
+    std::fflush(lines_out);
     redraw_progress_line();
 }
 
@@ -80,6 +87,21 @@ int save_json_file(const std::string& path, const std::vector<ResultRecord>& run
     return cannot_write(path);
 }
 
+// --csv: the figures of the run (with --repeat, the last run's and the
+// statistics of all), written whole or not at all.
+int save_csv_file(const std::string& path, const std::vector<ResultRecord>& runs) {
+    std::string text;
+    if (runs.size() > 1) {
+        std::vector<nlohmann::json> docs;
+        for (const ResultRecord& r : runs) docs.emplace_back(result_document(r));
+        const std::vector<RepeatStatistic> stats = repeat_statistics(docs);
+        text = run_csv(docs.back(), &stats);
+    } else {
+        text = run_csv(nlohmann::json(result_document(runs.empty() ? result_record : runs.back())), nullptr);
+    }
+    return write_output_file(path, text) ? 0 : cannot_write(path);
+}
+
 // --report: the HTML page, written whole or not at all.
 int save_report_file(const std::string& path, const std::vector<ReportSource>& sources) {
     return write_report_html(path, sources) ? 0 : cannot_write(path);
@@ -106,9 +128,20 @@ int report_compared_files(int& argc, char** argv, const BatchOptions& o) {
 void print_repeat_statistics(const std::vector<ResultRecord>& runs, int asked) {
     std::vector<nlohmann::json> docs;
     for (const ResultRecord& r : runs) docs.emplace_back(result_document(r));
-    std::fputs(repeat_statistics_text(repeat_statistics(docs), runs.size(), asked).c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs(repeat_statistics_text(repeat_statistics(docs), runs.size(), asked).c_str(), lines_out);
+    std::fflush(lines_out);
     result_record.warnings = repeat_warnings(runs);
+}
+
+// --csv of --open: the figures the file's lines show.
+int csv_of_file(const std::string& file, const std::string& path) {
+    std::string error;
+    const std::optional<nlohmann::json> doc = read_result_document(file, &error);
+    if (!doc) {
+        std::fprintf(stderr, "quobrix: --csv: %s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    return write_output_file(path, run_csv(*doc, nullptr)) ? 0 : cannot_write(path);
 }
 
 // --print-pdf and --print: the log's pages through the Print command's own
@@ -134,6 +167,7 @@ int print_result_file(const BatchOptions& o) {
     int status = theFile != nullptr ? 0 : 1;
     if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
     if (status == 0 && !o.reportFile.empty()) status = report_files({o.openFile}, o.reportFile);
+    if (status == 0 && !o.csvFile.empty()) status = csv_of_file(o.openFile, o.csvFile);
     if (status == 0 && !print_batch(o)) status = 1;
     // The file was read: it is mailed even when saving or printing it failed.
     if (theFile != nullptr && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -205,6 +239,7 @@ int run_batch(const BatchOptions& o) {
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile, runs, asked) != 0) status = 1;
+    if (!o.csvFile.empty() && save_csv_file(o.csvFile, runs) != 0) status = 1;
     if (!o.reportFile.empty() && save_report_file(o.reportFile, run_report_sources(runs)) != 0) status = 1;
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
@@ -231,27 +266,26 @@ int quobrix_main(int argc, char** argv) {
         std::printf("%s\n", kBatchVersion);
         return 0;
     }
-    if (const char* why = o.reportFile.empty() ? nullptr : unusable_save_target(o.reportFile.c_str())) {
-        std::fprintf(stderr, "quobrix: --report %s: %s\n", o.reportFile.c_str(), why);
+    // A place a file cannot go is found now, not after minutes of measuring.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--report", o.reportFile},
+                                       {"--csv", o.csvFile}, {"--out", o.outFile}, {"--json", o.jsonFile}}) {
+        const bool toStdout = std::string(option) != "--out" && is_standard_output(path);
+        const char* why = path.empty() || toStdout ? nullptr : unusable_save_target(path.c_str());
+        if (why == nullptr) continue;
+        std::fprintf(stderr, "quobrix: %s %s: %s\n", option, path.c_str(), why);
         return 2;
     }
+    const bool documentToStdout =
+        is_standard_output(o.jsonFile) || is_standard_output(o.reportFile) || is_standard_output(o.csvFile);
+    if (documentToStdout) lines_out = stderr;
     // Files read and a table printed: no display, no window.
     if (!o.compareFiles.empty()) {
-        const int status = compare_command(o.compareFiles);
+        const int status = compare_command(o.compareFiles, {o.jsonFile, o.csvFile, documentToStdout});
         return status == 0 && !o.reportFile.empty() ? report_compared_files(argc, argv, o) : status;
     }
 
     if (o.history) return history_command(o);
 
-    // A place --out cannot use is found now, not after minutes of measuring.
-    if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
-        std::fprintf(stderr, "quobrix: --out %s: %s\n", o.outFile.c_str(), why);
-        return 2;
-    }
-    if (const char* why = o.jsonFile.empty() ? nullptr : unusable_save_target(o.jsonFile.c_str())) {
-        std::fprintf(stderr, "quobrix: --json %s: %s\n", o.jsonFile.c_str(), why);
-        return 2;
-    }
     plat::AppOptions ao;
     ao.headless = o.batch;
     // The window program is no use without a screen; only batch mode runs offscreen.

@@ -39,9 +39,41 @@ printf '%s\n' "${L[@]:13:13}" | sed 's/$/\r/' | cmp - "$work/r.bmf" || fail "res
   "$work/err" || fail "JSON document"
 # Both files read back: the three rows of the drive in both columns.
 "$bin" --compare "$work/r.json" "$work/r.bmf" >"$work/cmp" 2>"$work/err" || fail "--compare: exit $?"
-[ "$(grep -c "^  drive $mnt " "$work/cmp")" = 3 ] || fail "--compare rows: $(cat "$work/cmp")"
-grep "^  drive $mnt " "$work/cmp" | awk '$(NF-3) == "-" || $(NF-2) == "-" { bad = 1 } END { exit bad }' ||
+[ "$(grep -c "^  drive .* rate " "$work/cmp")" = 3 ] || fail "--compare rows: $(cat "$work/cmp")"
+grep "^  drive .* rate " "$work/cmp" | awk '$(NF-2) == "-" || $(NF-1) == "-" { bad = 1 } END { exit bad }' ||
   fail "--compare: a file gave no rate: $(cat "$work/cmp")"
+
+# CSV read back: the rows hold the JSON document's figures, for --repeat
+# also the statistics.
+"$bin" --batch --tests disk --repeat 2 --drive "$mnt" --no-history --json "$work/r2.json" --csv "$work/r2.csv" \
+  >"$work/out" 2>"$work/err" || fail "--csv: exit $?"
+/usr/bin/python3 - "$work/r2.json" "$work/r2.csv" <<'PY' || fail "--csv against --json"
+import csv, json, sys
+doc = json.load(open(sys.argv[1]))
+with open(sys.argv[2], newline="") as f:
+    rows = list(csv.DictReader(f))
+stats = {s["test"]: s for s in doc["repeat"]["statistics"]}
+drive = doc["disk"][0]
+want = {f"drive {drive['drive']} cached": (drive["cached"]["megabytes_per_second"], None),
+        f"drive {drive['drive']} uncached": (drive["uncached"]["megabytes_per_second"], None),
+        f"drive {drive['drive']} total": (drive["average_megabytes_per_second"], drive["score"])}
+num = lambda v: float(v) if v else None
+assert [r["test"] for r in rows] == list(want), rows
+for r in rows:
+    assert r["section"] == "disk" and r["unit"] == "megabytes", r
+    assert (num(r["rate"]), num(r["score"])) == want[r["test"]], (r, want[r["test"]])
+    s = stats[r["test"]]
+    assert (num(r["mean"]), num(r["sd"]), num(r["cv_percent"])) == (s["mean"], s["stdev"], s["cv_percent"]), (r, s)
+PY
+
+# --json -: the document alone on standard output, valid and agreeing with
+# the log, which goes to standard error.
+"$bin" --batch --tests disk --drive "$mnt" --no-history --json - >"$work/pipe.json" 2>"$work/err" ||
+  fail "--json -: exit $?"
+grep -v '^warning: ' "$work/err" >"$work/pipe.log"
+head -n 1 "$work/pipe.log" | grep -qx "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)" || fail "--json -: no log on stderr"
+/usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/pipe.json" \
+  "$work/pipe.log" "$work/err" || fail "--json -: the document"
 
 # The history holds each run with its own times: three runs, three start
 # times, each run's end its row's time, one run after the other.
