@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "plat/chart.h"
+#include "results/json_document.h"
 #include "results/report_marks.h"
 #include "results/output_file.h"
 
@@ -43,7 +44,16 @@ const char* const kStyle =
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "td.none{color:#909090;text-align:center}tr.group th{background:#e4e4e4}"
     ".swatch{display:inline-block;width:12px;height:12px;margin-right:6px;vertical-align:-1px}"
-    "img.chart{display:block;margin:8px 0}";
+    "img.chart{display:block;margin:8px 0}span.context{display:block;color:#505050}"
+    "p.compare-warning{background:#fff3cd;border:1px solid #e0c060;padding:6px 10px}";
+
+// When the run was made: its own start, or when the history recorded it.
+std::string run_time_text(const RunContext& c, std::optional<int64_t> recordedAt) {
+    if (!c.startedAt.empty()) return "started " + c.startedAt.substr(0, 10) + " " + c.startedAt.substr(11, 8) + " UTC";
+    if (!recordedAt) return "time not recorded";
+    return "recorded " + rfc3339_utc(*recordedAt * 1000).substr(0, 10) + " " +
+           rfc3339_utc(*recordedAt * 1000).substr(11, 8) + " UTC";
+}
 
 std::string swatch(size_t doc) {
     return "<span class=\"swatch\" style=\"background:" + css_color(document_color(doc)) + "\"></span>";
@@ -85,10 +95,15 @@ private:
         out_ += "<ul class=\"sources\">\n";
         for (size_t d = 0; d < m_.labels.size(); ++d) {
             const std::optional<bool> finished = m_.finished[d];
+            const RunContext& c = m_.contexts[d];
             out_ += "<li>" + swatch(d) + "<strong>" + html_escape(m_.labels[d]) + "</strong>" +
-                    (finished ? *finished ? ": finished" : ": ended early" : "") + "</li>\n";
+                    (finished ? *finished ? ": finished" : ": ended early" : "") + "<span class=\"context\">" +
+                    html_escape(run_time_text(c, m_.recordedAt[d])) + "; " + html_escape(settings_text(c)) + "; " +
+                    html_escape(machine_text(c)) + "</span></li>\n";
         }
         out_ += "</ul>\n";
+        for (const std::string& w : m_.comparisonWarnings)
+            out_ += "<p class=\"compare-warning\">Warning: " + html_escape(w) + "</p>\n";
     }
 
     void label_headings() {

@@ -383,7 +383,10 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
                 if (line.is_string()) warnings.push_back(line.get<std::string>());
         m.warnings.push_back(std::move(warnings));
         m.recordsConditions.push_back(w != nullptr && w->is_array());
+        m.contexts.push_back(run_context(doc));
+        m.recordedAt.push_back(sources[d].recorded_at);
     }
+    m.comparisonWarnings = comparison_warnings(m.contexts);
     // Facts of a group stay together even when a later document brings a new one.
     m.facts = std::move(facts.facts);
     const std::vector<std::string> groups = {"Settings", "System", "Build", "Conditions", "Drives"};

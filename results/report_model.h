@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "results/compare_context.h"
+
 // One result document and the name it goes by in the report.
 struct ReportSource {
     std::string label;  // "this run", or the file it was read from
@@ -59,6 +61,11 @@ struct ReportModel {
     // Per document: it has a list of warnings at all (a result file holds
     // only the log's lines, so it records no conditions to warn of).
     std::vector<bool> recordsConditions;
+    // Per document its settings, machine and start; and where they differ
+    // from the first document's, what that means for the figures.
+    std::vector<RunContext> contexts;
+    std::vector<std::optional<int64_t>> recordedAt;  // a run of the history: when it was recorded
+    std::vector<std::string> comparisonWarnings;
     std::vector<ReportTable> tables;
 };
 

@@ -342,6 +342,24 @@ TEST(ReportModel, AResultFileBesideAJsonDocument) {
     EXPECT_EQ(html.find("None: nothing made"), std::string::npos);
 }
 
+// The page names each run's time, settings and machine, and warns above
+// the figures where the runs differ.
+TEST(ReportPage, RunsNamedAndTheirDifferencesWarned) {
+    json a = load("full_run.json"), b = load("other_machine.json");
+    a["started_at"] = "2027-01-02T03:05:31.123Z";
+    const std::string html = report_html({{"a.json", a}, {"b.json", b}});
+    EXPECT_NE(html.find("<span class=\"context\">started 2027-01-02 03:05:31 UTC; all, single-threaded, short test; "),
+              std::string::npos);
+    EXPECT_NE(html.find("<span class=\"context\">time not recorded; all, multi-threaded, short test; Intel(R) Core(TM) "
+                        "i5-8250U CPU @ 1.60GHz, 8 cores, 7.7 GiB, Linux 6.1.0-18-amd64</span>"),
+              std::string::npos);
+    const size_t warning = html.find("<p class=\"compare-warning\">Warning: run 2 is multi-threaded, run 1 "
+                                     "single-threaded: the CPU figures are not comparable</p>");
+    EXPECT_NE(warning, std::string::npos);
+    EXPECT_LT(warning, html.find("<h2>CPU</h2>"));
+    EXPECT_EQ(report_html({{"a.json", a}, {"a again", a}}).find("compare-warning\">"), std::string::npos);
+}
+
 // --report of a batch run: the run's own document; with --repeat, each run.
 TEST(BatchReport, EveryRunOfARepeatIsADocument) {
     ResultRecord first, second;
