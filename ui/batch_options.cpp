@@ -8,7 +8,8 @@ const char* const kBatchVersion = "quobrix " QBX_VERSION " (" QBX_COMPILER ", " 
 const char* const kBatchSynopsis = "quobrix [--batch [options]]";
 const char* const kBatchDescription =
     "Without arguments quobrix starts its window. With --batch it runs one\n"
-    "benchmark run headless, prints every line of the results log and ends.";
+    "benchmark run headless, prints every line of the results log and ends.\n"
+    "An option's value follows it as --option VALUE or --option=VALUE.";
 const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early (or the file could not be read,\n"
@@ -42,14 +43,15 @@ std::string set_tests(BatchOptions& o, const char* v) {
     std::string item;
     for (const char* p = v;; ++p) {
         if (*p != ',' && *p != '\0') {
-            item += *p;
+            // "CPU" and "Video" as the Test menu writes them.
+            item += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
             continue;
         }
         if (item == "all") sections |= kAll;
         else if (item == "cpu") sections |= kCpu;
         else if (item == "disk") sections |= kDisk;
         else if (item == "video") sections |= kVideo;
-        else return std::string("unknown test set '") + item + "'";
+        else return std::string("unknown test set '") + item + "' (all, cpu, disk or video)";
         item.clear();
         if (*p == '\0') break;
     }
@@ -186,12 +188,28 @@ const size_t kBatchOptionCount = sizeof kBatchOptionTable / sizeof kBatchOptionT
 
 namespace {
 
+// The option an argument names: "--out", "-h", or "--out=FILE" (its name
+// up to the '=').
 const BatchOption* find_option(const char* arg) {
+    const char* equals = std::strncmp(arg, "--", 2) == 0 ? std::strchr(arg, '=') : nullptr;
+    const size_t length = equals != nullptr ? static_cast<size_t>(equals - arg) : std::strlen(arg);
     for (const BatchOption& opt : kBatchOptionTable) {
-        if (std::strcmp(arg, opt.name) == 0) return &opt;
-        if (opt.shortName != nullptr && std::strcmp(arg, opt.shortName) == 0) return &opt;
+        if (std::strlen(opt.name) == length && std::strncmp(arg, opt.name, length) == 0) return &opt;
+        if (equals == nullptr && opt.shortName != nullptr && std::strcmp(arg, opt.shortName) == 0) return &opt;
     }
     return nullptr;
+}
+
+// The value written into the argument itself ("--out=FILE"), or nullptr.
+const char* attached_value(const char* arg) {
+    const char* equals = std::strncmp(arg, "--", 2) == 0 ? std::strchr(arg, '=') : nullptr;
+    return equals != nullptr ? equals + 1 : nullptr;
+}
+
+// "--out" of "--out=FILE", for messages.
+std::string option_word(const char* arg) {
+    const char* value = attached_value(arg);
+    return value != nullptr ? std::string(arg, static_cast<size_t>(value - 1 - arg)) : std::string(arg);
 }
 
 // "-h, --help" or "--out FILE", as --help shows it.
@@ -210,8 +228,27 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         const BatchOption* opt = find_option(argv[i]);
         const bool again = std::find(given.begin(), given.end(), opt) != given.end();
         given.push_back(opt);
+        const char* attached = attached_value(argv[i]);
         if (opt == nullptr) {
-            o.error = std::string("unknown option '") + argv[i] + "'";
+            o.error = "unknown option '" + option_word(argv[i]) + "'";
+        } else if (attached != nullptr && opt->valueName == nullptr) {
+            o.error = std::string(opt->name) + " takes no value";
+        } else if (attached != nullptr && *attached == '\0') {
+            o.error = std::string(opt->name) + " needs a value";
+        } else if (attached != nullptr) {
+            // "--out=FILE" says the same as "--out FILE"; a list goes on
+            // with the arguments after it.
+            if (again && !opt->repeatable) {
+                o.error = std::string(opt->name) + " given twice";
+                continue;
+            }
+            o.error = opt->apply(o, attached);
+            int values = 1;
+            while (opt->list && o.error.empty() && i + 1 < argc && find_option(argv[i + 1]) == nullptr) {
+                o.error = opt->apply(o, argv[++i]);
+                ++values;
+            }
+            if (opt->list && o.error.empty() && values < 2) o.error = std::string(opt->name) + " needs two files or more";
         } else if (opt->optionalValue && (i + 1 >= argc || find_option(argv[i + 1]) != nullptr)) {
             o.error = again ? std::string(opt->name) + " given twice" : opt->apply(o, "");
         } else if (opt->valueName != nullptr && !opt->list && i + 1 >= argc) {
@@ -253,6 +290,39 @@ BatchOptions parse_batch_options(int argc, char** argv) {
     return o;
 }
 
+namespace {
+
+// `text` (its line breaks taken as blanks) in lines of at most `width`
+// columns: the first starts after `first` columns already written, the
+// others after `indent`.
+std::string fill(const std::string& text, size_t first, const std::string& indent, size_t width) {
+    std::string out, word;
+    size_t column = first;
+    bool bare = true;
+    for (size_t k = 0; k <= text.size(); ++k) {
+        const char c = k < text.size() ? text[k] : ' ';
+        if (c != ' ' && c != '\n') {
+            word += c;
+            continue;
+        }
+        if (word.empty()) continue;
+        if (!bare && column + 1 + word.size() > width) {
+            out += "\n" + indent;
+            column = indent.size();
+            bare = true;
+        }
+        out += (bare ? "" : " ") + word;
+        column += (bare ? 0 : 1) + word.size();
+        bare = false;
+        word.clear();
+    }
+    return out;
+}
+
+constexpr size_t kHelpWidth = 80;
+
+}  // namespace
+
 std::string batch_usage() {
     size_t width = 0;
     for (const BatchOption& opt : kBatchOptionTable) width = std::max(width, option_label(opt).size());
@@ -261,8 +331,11 @@ std::string batch_usage() {
     for (const BatchOption& opt : kBatchOptionTable) {
         std::string label = option_label(opt);
         text += "  " + label + std::string(width + 2 - label.size(), ' ');
-        for (const char* p = opt.help; *p != '\0'; ++p) text += *p == '\n' ? "\n" + indent : std::string(1, *p);
-        text += '\n';
+        text += fill(opt.help, indent.size(), indent, kHelpWidth) + "\n";
     }
-    return text + "Exit status: " + kBatchExitStatus + "\n";
+    return text + "Exit status: " + fill(kBatchExitStatus, 13, "", kHelpWidth) + "\n";
+}
+
+std::string usage_error_text(const std::string& reason) {
+    return "quobrix: " + reason + "\nTry 'quobrix --help'.\n";
 }

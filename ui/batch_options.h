@@ -60,7 +60,10 @@ extern const char* const kBatchSynopsis;     // "quobrix [--batch [options]]"
 extern const char* const kBatchDescription;  // what the program does
 extern const char* const kBatchExitStatus;   // what the exit status says
 
+// Every option takes its value as "--option value" or "--option=value".
 BatchOptions parse_batch_options(int argc, char** argv);
-// The --help text (also printed after a usage error).
+// The --help text, its lines at most 80 columns.
 std::string batch_usage();
+// What a usage error prints: its one-line reason and where to read more.
+std::string usage_error_text(const std::string& reason);
 

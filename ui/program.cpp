@@ -255,7 +255,7 @@ int run_batch(const BatchOptions& o) {
 int quobrix_main(int argc, char** argv) {
     BatchOptions o = parse_batch_options(argc, argv);
     if (!o.error.empty()) {
-        std::fprintf(stderr, "quobrix: %s\n%s", o.error.c_str(), batch_usage().c_str());
+        std::fputs(usage_error_text(o.error).c_str(), stderr);
         return 2;
     }
     if (o.help) {

@@ -51,6 +51,37 @@ TEST(BatchOptions, AcceptedCommandLines) {
     EXPECT_TRUE(parse({"--help"}).help);
 }
 
+// "--option=value" says what "--option value" says; a list goes on after
+// its first value; --tests takes its sections in any case.
+TEST(BatchOptions, ValuesAfterAnEqualsSign) {
+    const struct {
+        std::vector<std::string> joined, apart;
+    } cases[] = {
+        {{"--batch", "--tests=CPU", "--out=r.bmf"}, {"--batch", "--tests", "cpu", "--out", "r.bmf"}},
+        {{"--batch", "--json=a=b.json", "--drive=/", "--drive=/home"},
+         {"--batch", "--json", "a=b.json", "--drive", "/", "--drive", "/home"}},
+        {{"--compare=a.bmf", "b.bmf", "--csv=-"}, {"--compare", "a.bmf", "b.bmf", "--csv", "-"}},
+        {{"--batch", "--repeat=3", "--tests=Video,DISK,cpu"}, {"--batch", "--repeat", "3", "--tests", "all"}},
+    };
+    for (const auto& c : cases) {
+        const BatchOptions j = parse(c.joined), a = parse(c.apart);
+        EXPECT_EQ(j.error, "") << c.joined[1];
+        EXPECT_EQ(j.error, a.error);
+        EXPECT_EQ(j.testValue, a.testValue) << c.joined[1];
+        EXPECT_EQ(j.outFile, a.outFile);
+        EXPECT_EQ(j.jsonFile, a.jsonFile);
+        EXPECT_EQ(j.csvFile, a.csvFile);
+        EXPECT_EQ(j.drives, a.drives);
+        EXPECT_EQ(j.compareFiles, a.compareFiles);
+        EXPECT_EQ(j.repeat, a.repeat);
+    }
+    // An '=' in a value that follows its option apart is the value's own.
+    EXPECT_EQ(parse({"--batch", "--out", "--x=1"}).outFile, "--x=1");
+    EXPECT_EQ(parse({"--batch", "--single=1"}).error, "--single takes no value");
+    EXPECT_EQ(parse({"--batch", "--out="}).error, "--out needs a value");
+    EXPECT_EQ(usage_error_text("--out needs a value"), "quobrix: --out needs a value\nTry 'quobrix --help'.\n");
+}
+
 TEST(BatchOptions, UsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--batch", "--tests"}, {"--batch", "--tests", "gpu"}, {"--batch", "--bogus"},
@@ -74,8 +105,8 @@ TEST(BatchOptions, ContradictionsAndSetsNoRunHas) {
         {{"--batch", "--mail", "a@b", "--subject", "x", "--subject", "y"}, "--subject given twice"},
         {{"--batch", "--tests", "cpu,disk"}, "--tests cpu,disk: a run takes one section or all three"},
         {{"--batch", "--tests", "disk,video"}, "--tests disk,video: a run takes one section or all three"},
-        {{"--batch", "--tests", "cpu,"}, "unknown test set ''"},
-        {{"--batch", "--tests", "cpu,gpu"}, "unknown test set 'gpu'"},
+        {{"--batch", "--tests", "cpu,"}, "unknown test set '' (all, cpu, disk or video)"},
+        {{"--batch", "--tests", "cpu,gpu"}, "unknown test set 'gpu' (all, cpu, disk or video)"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }
