@@ -122,6 +122,10 @@ void record_disk_drive(const char* drive, int loops) {
     result_record.drives.push_back(std::move(d));
 }
 
+void record_disk_directory(const char* directory) {
+    if (DiskDriveRecord* d = current_drive()) d->directory = directory;
+}
+
 void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks) {
     DiskDriveRecord* d = current_drive();
     if (d == nullptr || pass < 0 || pass > 3) return;

@@ -46,6 +46,7 @@ struct DiskDriveRecord {
     double score = 0.0;       // DiskMarks before truncation
     plat::DriveInfo device;   // what holds the drive, read before its first phase
     std::string caching_refused;  // why caching could not be switched off; "" when it could
+    std::string directory;    // where the test file was made (the root, or the --drive DIR)
 };
 
 struct VideoTestRecord {
@@ -123,5 +124,7 @@ void record_disk_total(double average, double score);
 // The uncached phase of the current drive found that caching cannot be
 // switched off there, for the reason `why`.
 void record_disk_caching_refused(const char* why);
+// The directory the current drive's test file was made in.
+void record_disk_directory(const char* directory);
 void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured);
 void record_video_total(long double total, int32_t rectcount1, int32_t rectcount2);

@@ -81,7 +81,8 @@ json disk_json(const ResultRecord& r) {
                           {"average_megabytes_per_second", d.complete ? figure(d.average) : json(nullptr)},
                           {"score", d.complete ? figure(d.score) : json(nullptr)},
                           {"device", drive_device_json(d.device)},
-                          {"caching_refused", text_or_null(d.caching_refused)}});
+                          {"caching_refused", text_or_null(d.caching_refused)},
+                          {"directory", text_or_null(d.directory)}});
     }
     return drives;
 }

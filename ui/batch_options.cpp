@@ -119,7 +119,7 @@ const BatchOption kBatchOptionTable[] = {
      "show the test under way on standard error even when\n"
      "it is no terminal (on a terminal it always shows)",
      [](BatchOptions& o, const char*) { o.progress = true; return std::string(); }},
-    {"--drive", nullptr, "PATH", "test the drive holding PATH (repeatable)",
+    {"--drive", nullptr, "DIR", "test the drive holding DIR, its test file in DIR\n(repeatable)",
      [](BatchOptions& o, const char* v) { o.drives.push_back(v); return std::string(); }, true},
     {"--out", nullptr, "FILE", "also save the results log as a result file",
      [](BatchOptions& o, const char* v) { o.outFile = v; return std::string(); }},
@@ -285,6 +285,9 @@ BatchOptions parse_batch_options(int argc, char** argv) {
     if (o.error.empty() && compare && logOptions)
         o.error = "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail";
     if (o.error.empty()) o.error = history_option_error(o);
+    // A drive is for the disk test: without it, asking for one is a mistake.
+    if (o.error.empty() && !o.drives.empty() && o.testValue != 0 && o.testValue != 2)
+        o.error = "--drive needs the disk test (--tests disk or all)";
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty();
     if (o.error.empty() && mailOptions && o.mailTo.empty()) o.error = "--smtp-server, --sender and --subject need --mail";
     return o;

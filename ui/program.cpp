@@ -181,16 +181,8 @@ int run_batch(const BatchOptions& o) {
     plat::PrintMessageBoxesToStderr(box_line);
     // Our windows stay offscreen, but the video test runs on the real display.
     const plat::Size display = plat::DisplayScreenSize();
-    if (display.cx > 0 && display.cy > 0) {
-        plat::SetScreenSizeOverride(display);
-    } else if (runs_video_test(o)) {
-        // Said before anything runs: the offscreen screen's size is no one's.
-        std::fprintf(stderr,
-                     "quobrix: the video test needs an X display, and none could be opened;\n"
-                     "  without one, run it on a virtual X server: xvfb-run -a -s \"-screen 0 1280x1024x24\" "
-                     "quobrix --batch ...\n");
-        return 1;
-    }
+    const bool hasDisplay = display.cx > 0 && display.cy > 0;
+    if (hasDisplay) plat::SetScreenSizeOverride(display);
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
     plat::SetPrintDialogHandler([](const plat::PrintDialogRequest&, plat::PrinterChoice*) { return false; });
@@ -200,7 +192,8 @@ int run_batch(const BatchOptions& o) {
     }
     if (!o.openFile.empty()) return print_result_file(o);
     batch_drive_requests = o.drives;
-    // A drive asked for by path must be one the disk test can measure.
+    // A drive asked for by path must be one the disk test can measure: a
+    // usage error, said before whatever else could stop the run.
     for (const std::string& path : o.drives) {
         if (drive_for_path(path.c_str()) >= 0) continue;
         // A path that is not there is said so, not taken for another drive.
@@ -209,6 +202,15 @@ int run_batch(const BatchOptions& o) {
         std::fprintf(stderr, "quobrix: --drive %s: %s\n", path.c_str(), why.c_str());
         plat::DestroyWindow(hGlobalWnd);
         return 2;
+    }
+    if (!hasDisplay && runs_video_test(o)) {
+        // Said before anything runs: the offscreen screen's size is no one's.
+        std::fprintf(stderr,
+                     "quobrix: the video test needs an X display, and none could be opened;\n"
+                     "  without one, run it on a virtual X server: xvfb-run -a -s \"-screen 0 1280x1024x24\" "
+                     "quobrix --batch ...\n");
+        plat::DestroyWindow(hGlobalWnd);
+        return 1;
     }
     override_multi = o.multi;
     override_long = o.longTest;
