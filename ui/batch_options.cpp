@@ -85,8 +85,30 @@ std::string history_option_error(const BatchOptions& o) {
         return "--history runs no tests: drop the test and file options";
     if (o.history && o.noHistory) return "--no-history contradicts --history";
     if (!o.deleteRun.empty() && !o.history) return "--delete needs --history";
+    const bool filters = o.historyLimit != 0 || !o.historySince.empty() || !o.historyHost.empty();
+    if (filters && !o.history) return "--limit, --since and --host need --history";
+    if (filters && !o.deleteRun.empty()) return "--delete removes one run: drop --limit, --since and --host";
     if (o.historyJson && !o.history) return "--json needs a value";
     return "";
+}
+
+bool digits(const std::string& t, size_t at, size_t n, int low, int high) {
+    if (at + n > t.size()) return false;
+    int v = 0;
+    for (size_t k = at; k < at + n; ++k) {
+        if (t[k] < '0' || t[k] > '9') return false;
+        v = v * 10 + (t[k] - '0');
+    }
+    return v >= low && v <= high;
+}
+
+// A date --since takes: "YYYY-MM-DD", or with a time "YYYY-MM-DD HH:MM"
+// (a 'T' may stand for the blank).
+bool is_since_date(const std::string& t) {
+    const bool date = (t.size() == 10 || t.size() == 16) && digits(t, 0, 4, 1970, 9999) && t[4] == '-' &&
+                      digits(t, 5, 2, 1, 12) && t[7] == '-' && digits(t, 8, 2, 1, 31);
+    if (!date || t.size() == 10) return date;
+    return (t[10] == ' ' || t[10] == 'T') && digits(t, 11, 2, 0, 23) && t[13] == ':' && digits(t, 14, 2, 0, 59);
 }
 
 // A count of runs as a plain whole number: "3", not "3x", "+3" or "1e2".
@@ -139,6 +161,24 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char*) { o.history = true; return std::string(); }},
     {"--delete", nullptr, "ID", "with --history: remove run ID (or @last, @-1 ...)\nfrom the history",
      [](BatchOptions& o, const char* v) { o.deleteRun = v; return std::string(); }},
+    {"--limit", nullptr, "N", "with --history: list the newest N runs only",
+     [](BatchOptions& o, const char* v) {
+         int n = 0;
+         for (const char* p = v; *p != '\0' && n <= 1000000; ++p) n = *p >= '0' && *p <= '9' ? n * 10 + (*p - '0') : -1;
+         if (*v == '\0' || n < 1 || n > 1000000) return std::string("--limit ") + v + ": a number of runs from 1 on";
+         o.historyLimit = n;
+         return std::string();
+     }},
+    {"--since", nullptr, "DATE",
+     "with --history: only runs that finished on or after\nDATE (YYYY-MM-DD or 'YYYY-MM-DD HH:MM', local time)",
+     [](BatchOptions& o, const char* v) {
+         if (!is_since_date(v))
+             return std::string("--since ") + v + ": a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'";
+         o.historySince = v;
+         return std::string();
+     }},
+    {"--host", nullptr, "NAME", "with --history: only runs made on host NAME",
+     [](BatchOptions& o, const char* v) { o.historyHost = v; return std::string(); }},
     {"--report", nullptr, "FILE",
      "also write the results (of the run, or of the files\n"
      "of --open or --compare) as an HTML page, with bar\n"

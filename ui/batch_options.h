@@ -31,6 +31,9 @@ struct BatchOptions {
     // or --delete one; --no-history: record no run this time.
     bool history = false, historyJson = false, noHistory = false;
     std::string deleteRun;
+    // --limit, --since, --host: which runs --history lists.
+    int historyLimit = 0;
+    std::string historySince, historyHost;
     std::string error;   // non-empty: a usage error
 };
 

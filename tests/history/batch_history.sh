@@ -75,6 +75,16 @@ assert d["runs"][0]["settings"] == {"sections": "disk", "multi_threaded": False,
     fail "--history $json"
 done
 
+# Which runs are listed: the newest N, of one host, since a date.
+host=$(hostname)
+for args in "--limit 1|2" "--limit 5|2 1" "--host $host|2 1" "--host no-such-host|" "--since 1970-01-02|2 1" \
+            "--since 2999-01-01|" "--since=2999-01-01T00:00|" "--host $host --limit 1|2"; do
+  IFS='|' read -r opts want <<<"$args"
+  # shellcheck disable=SC2086
+  got=$("$bin" --history $opts | tail -n +2 | awk '{print $1}' | tr '\n' ' ' | sed 's/ $//')
+  [ "$got" = "$want" ] || fail "--history $opts lists '$got', not '$want'"
+done
+
 # --compare reads runs of the history: the change of the disk score in per cent.
 "$bin" --compare @-1 @last >"$work/out" 2>"$work/err" || fail "--compare @-1 @last: exit $?"
 marks=$(sqlite3 "$db" "SELECT group_concat(disk_mark, ' ') FROM (SELECT disk_mark FROM runs ORDER BY id)")

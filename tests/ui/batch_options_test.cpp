@@ -159,6 +159,13 @@ TEST(BatchOptions, HistoryOptions) {
     o = parse({"--json", "--history"});
     EXPECT_TRUE(o.historyJson) << "an option after --json is no file name";
     EXPECT_EQ(o.error, "");
+    o = parse({"--history", "--limit=5", "--since", "2027-01-02 03:05", "--host", "bench-box"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.historyLimit, 5);
+    EXPECT_EQ(o.historySince, "2027-01-02 03:05");
+    EXPECT_EQ(o.historyHost, "bench-box");
+    EXPECT_EQ(parse({"--history", "--since", "2027-01-02T03:05"}).error, "");
+    EXPECT_EQ(parse({"--history", "--since", "2027-01-02"}).error, "");
     o = parse({"--history", "--delete", "@last"});
     EXPECT_EQ(o.deleteRun, "@last");
     o = parse({"--batch", "--tests", "disk", "--no-history", "--json", "r.json"});
@@ -177,6 +184,14 @@ TEST(BatchOptions, HistoryOptions) {
         {{"--batch", "--json", "--progress"}, "--json needs a value"},
         {{"--history", "--json", "--json"}, "--json given twice"},
         {{"--no-history"}, "options need --batch"},
+        {{"--batch", "--limit", "3"}, "--limit, --since and --host need --history"},
+        {{"--history", "--host", "a", "--delete", "3"}, "--delete removes one run: drop --limit, --since and --host"},
+        {{"--history", "--limit", "0"}, "--limit 0: a number of runs from 1 on"},
+        {{"--history", "--limit", "2x"}, "--limit 2x: a number of runs from 1 on"},
+        {{"--history", "--since", "2027-13-01"}, "--since 2027-13-01: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
+        {{"--history", "--since", "2027-01-02 25:00"},
+         "--since 2027-01-02 25:00: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
+        {{"--history", "--since", "yesterday"}, "--since yesterday: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }
