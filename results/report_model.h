@@ -37,6 +37,9 @@ struct ReportTable {
     struct Row {
         std::string name, note;
         std::vector<std::vector<ReportFigure>> figures;  // [document][figure]
+        // Per document, the half-length of the error bar on its chart bar:
+        // one standard deviation over a --repeat's runs; NaN: none.
+        std::vector<double> chartErrors;
     };
     std::vector<Row> rows;
     // The figure the bar chart draws (a score against the reference
@@ -44,6 +47,16 @@ struct ReportTable {
     int chartFigure = -1;
     std::string chartTitle;
     bool logarithmic = false;  // the figures span more than two powers of ten
+    // Per figure, which way is better: 1 higher, -1 lower (a time), 0 the
+    // change means nothing (a spread). Tables of several documents show
+    // the change against the first where it is not 0.
+    std::vector<int> figureDirection;
+};
+
+// One figure of a --repeat document over its runs ("repeat.statistics").
+struct ReportStatistic {
+    std::string section, test, figure;  // "cpu", "Linpack", "rate"
+    ReportFigure runs, mean, stdev, cvPercent;
 };
 
 // A line of the machine table: one text per document ("—" where it has none).
@@ -66,6 +79,7 @@ struct ReportModel {
     std::vector<RunContext> contexts;
     std::vector<std::optional<int64_t>> recordedAt;  // a run of the history: when it was recorded
     std::vector<std::string> comparisonWarnings;
+    std::vector<std::vector<ReportStatistic>> statistics;  // per document; empty: no --repeat
     std::vector<ReportTable> tables;
 };
 
