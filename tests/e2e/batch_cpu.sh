@@ -50,10 +50,13 @@ sed 's/$/\r/' "$work/out" | cmp - "$work/r.bmf" || fail "result file differs"
 /usr/bin/python3 "$here/check_result_json.py" "$here/../../docs/quobrix-result.schema.json" "$work/r.json" "$work/out" "$work/err" ||
   fail "JSON document"
 # Both files read back by --compare: every test line of the result file gives its rate and score.
-"$bin" --compare "$work/r.json" "$work/r.bmf" >"$work/cmp" 2>"$work/err" || fail "--compare: exit status $?"
-for t in "numeric and string sort (mean)" "bitfield operations" Linpack "Fourier integration" "Fourier transforms" \
-         assignment "modular speed" "Huffman compression" "neural network" "matrix eigenvalues"; do
-  grep "^  $t  " "$work/cmp" | awk '{ n++ } $(NF-3) == "-" || $(NF-1) == "-" { bad = 1 } END { exit bad || n != 1 }' ||
-    fail "--compare: '$t' not read from the result file: $(cat "$work/cmp")"
-done
+"$bin" --compare "$work/r.json" "$work/r.bmf" --json - >"$work/cmp.json" 2>"$work/err" || fail "--compare: exit status $?"
+/usr/bin/python3 - "$work/cmp.json" <<'PY' || fail "--compare: a test not read from the result file: $(cat "$work/cmp.json")"
+import json, sys
+rows = {r["test"]: r["figures"] for r in json.load(open(sys.argv[1]))["rows"] if r["section"] == "cpu"}
+for t in ["numeric and string sort (mean)", "bitfield operations", "Linpack", "Fourier integration",
+          "Fourier transforms", "assignment", "modular speed", "Huffman compression", "neural network",
+          "matrix eigenvalues"]:
+    assert rows[t][1]["rate"] is not None and rows[t][1]["score"] is not None, t
+PY
 echo "batch CPU run: 20 lines, all in format"
