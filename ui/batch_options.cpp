@@ -9,7 +9,9 @@ const char* const kBatchSynopsis = "quobrix [--batch [options]]";
 const char* const kBatchDescription =
     "Without arguments quobrix starts its window. With --batch it runs one\n"
     "benchmark run headless, prints every line of the results log and ends.\n"
-    "An option's value follows it as --option VALUE or --option=VALUE.";
+    "An option's value follows it as --option VALUE or --option=VALUE. A FILE\n"
+    "of --json, --report or --csv that is - is standard output; the log's lines\n"
+    "then go to standard error.";
 const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early (or the file could not be read,\n"

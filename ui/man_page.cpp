@@ -32,10 +32,7 @@ std::string batch_man_page() {
     page += ".SH SYNOPSIS\n.B quobrix\n[\\fB\\-\\-batch\\fR [\\fIoptions\\fR]]\n";
     page += ".SH DESCRIPTION\n" + roff_text(kBatchDescription) + "\n";
     page += ".SH OPTIONS\nThe options other than \\fB\\-\\-help\\fR, \\fB\\-\\-version\\fR, \\fB\\-\\-compare\\fR and "
-            "\\fB\\-\\-history\\fR (with their own options) need \\fB\\-\\-batch\\fR. A value follows its option as "
-            "\\fB\\-\\-out\\fR \\fIFILE\\fR or \\fB\\-\\-out=\\fR\\fIFILE\\fR; a \\fIFILE\\fR of \\fB\\-\\-json\\fR, "
-            "\\fB\\-\\-report\\fR or \\fB\\-\\-csv\\fR that is \\fB\\-\\fR is standard output, and the log's lines then go "
-            "to standard error.\n";
+            "\\fB\\-\\-history\\fR (with their own options) need \\fB\\-\\-batch\\fR.\n";
     for (size_t i = 0; i < kBatchOptionCount; ++i) {
         const BatchOption& opt = kBatchOptionTable[i];
         page += ".TP\n";
