@@ -1,6 +1,7 @@
 #include "results/csv_export.h"
 
 #include <optional>
+#include <utility>
 
 #include "results/compare.h"
 
@@ -40,6 +41,13 @@ const json& cpu_test(const json& doc, const std::string& name) {
 
 std::string unit_of(const CompareRow& r, const json& test) {
     if (r.section == "Disk") return r.figures.back().rate ? "megabytes" : "";
+    // What the video lines count per second.
+    static const std::pair<const char*, const char*> kVideoUnits[] = {
+        {"figure drawing", "figures"}, {"font scrolling", "screens"}, {"line/arc drawing", "lines"},
+        {"bitmap drawing", "bitmaps"}, {"window invocation", "windows"}, {"3-D rendering", "3-D renders"}};
+    if (r.section == "Video")
+        for (const auto& [name, unit] : kVideoUnits)
+            if (r.test == name) return unit;
     return test.contains("unit") && test["unit"].is_string() ? test["unit"].get<std::string>() : "";
 }
 

@@ -55,6 +55,11 @@ TEST(Csv, RunRows) {
     EXPECT_EQ(line_of(csv, "cpu,overall mark,"), "cpu,overall mark,,,100000.0,,\r");
     EXPECT_EQ(line_of(csv, "disk,\"drive /mnt/a,b total\""), "disk,\"drive /mnt/a,b total\",megabytes,350.0,1800.0,,\r");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), std::count(csv.begin(), csv.end(), '\r'));
+    json video = doc;
+    video["video"] = {{"tests", {{{"name", "font scrolling"}, {"rate", 16.5}, {"score", 120}}}}, {"total", 110.5}};
+    const std::string withVideo = run_csv(video, nullptr);
+    EXPECT_EQ(line_of(withVideo, "video,font scrolling,"), "video,font scrolling,screens,16.5,120.0,,\r");
+    EXPECT_EQ(line_of(withVideo, "video,total,"), "video,total,,,110.5,,\r");
 }
 
 // --repeat adds the statistics of the figure each row's statistic takes.
