@@ -52,7 +52,9 @@ done <<'TABLE'
 --batch --tests disk --drive /nonexistent/qbx-drive|2|quobrix: --drive /nonexistent/qbx-drive: No such file or directory|no
 TABLE
 
-"$bin" --help | grep -q -- "--tests all|cpu|disk|video" || { echo "--help"; fail=1; }
+# grep reads the whole text: one that stopped at the match would leave the
+# program writing the rest into a closed pipe.
+"$bin" --help | grep -- "--tests all|cpu|disk|video" >/dev/null || { echo "--help"; fail=1; }
 "$bin" --help | awk 'length > 80 { print "--help line of " length " columns: " $0; bad = 1 } END { exit bad }' || fail=1
 version=$("$bin" --version) || { echo "--version failed"; fail=1; }
 # "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"

@@ -23,7 +23,7 @@ start_sink() {
     port=$(cat "$work/$name.ready" 2>/dev/null) || { echo "the $name server did not start"; exit 1; }
 }
 
-"$bin" --help | grep -q -- "--smtp-server HOST\[:PORT\]" || { echo "--help says nothing of mail"; exit 1; }
+"$bin" --help | grep -- "--smtp-server HOST\[:PORT\]" >/dev/null || { echo "--help says nothing of mail"; exit 1; }
 
 start_sink accepting
 "$bin" --batch --open "$file" --mail a@example.org,b@example.org --mail c@example.org \
