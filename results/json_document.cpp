@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/run_warnings.h"
+#include "history/listing.h"
 #include "results/output_file.h"
 
 namespace {
@@ -154,19 +155,6 @@ json conditions_json(const ResultRecord& r) {
             {"steal_percent", percent(steal_percent(r.conditionsStart, r.conditionsEnd))}};
 }
 
-// Days since 1970-01-01 to a civil date (H. Hinnant's days_from_civil inverse).
-void civil_from_days(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    *d = doy - (153 * mp + 2) / 5 + 1;
-    *m = mp < 10 ? mp + 3 : mp - 9;
-    *y = static_cast<int64_t>(yoe) + era * 400 + (*m <= 2 ? 1 : 0);
-}
-
 json time_or_null(int64_t ms) { return ms <= 0 ? json(nullptr) : json(rfc3339_utc(ms)); }
 
 bool runs_cpu(uint32_t sections) { return sections == 0 || sections == 1; }
@@ -175,17 +163,11 @@ bool runs_disk(uint32_t sections) { return sections == 0 || sections == 2; }
 }  // namespace
 
 std::string rfc3339_utc(int64_t ms) {
-    const int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
-    const int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
-    const int64_t inDay = seconds - days * 86400;
-    int64_t y = 0;
-    unsigned m = 0, d = 0;
-    civil_from_days(days, &y, &m, &d);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<long long>(y), m, d,
-                  static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60),
-                  static_cast<int>(ms - seconds * 1000));
-    return text;
+    const int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;  // toward the past, as a clock runs
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms - seconds * 1000));
+    std::string text = history::utc_text(seconds);  // "...:SSZ"
+    return text.insert(text.size() - 1, fraction);
 }
 
 nlohmann::ordered_json result_document(const ResultRecord& r) {
