@@ -1,7 +1,11 @@
 #include "common/result_record.h"
 
+#include <chrono>
+#include <cmath>
+
 #include "common/run_warnings.h"
 #include "common/statistics.h"
+#include "plat/environment.h"
 
 ResultRecord result_record;
 
@@ -17,6 +21,15 @@ DiskDriveRecord* current_drive() { return result_record.drives.empty() ? nullptr
 
 }  // namespace
 
+namespace {
+
+int64_t wall_clock_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 const char* video_test_name(int index) { return index >= 0 && index < 6 ? kVideoTests[index] : ""; }
 
 void record_run_start(uint32_t sections, int multi, int longTest) {
@@ -24,6 +37,8 @@ void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record.sections = sections;
     result_record.multi_threaded = multi;
     result_record.long_test = longTest;
+    result_record.started_ms = wall_clock_ms();
+    result_record.host = plat::HostName();
     result_record.system = plat::GatherSystemInfo("/");
     result_record.toolkit = plat::ToolkitVersion();
     // Only the video test draws with OpenGL; asking costs a context.
@@ -47,6 +62,7 @@ void record_run_end() {
     ResultRecord& r = result_record;
     r.conditionsEnd = plat::SampleConditions("/");
     r.ended = true;
+    r.ended_ms = wall_clock_ms();
     r.warnings = run_warnings(r.conditionsStart, r.conditionsEnd, r.system.logicalCores, r.build, r.cpu,
                               r.long_test == 1);
     for (std::string& w : device_warnings(r.conditionsStart, r.conditionsEnd, r.opengl.renderer, r.drives))
@@ -91,6 +107,10 @@ void record_disk_drive(const char* drive, int loops) {
     d.cached.passes.reserve(static_cast<size_t>(loops) * 4);
     d.uncached.passes.reserve(static_cast<size_t>(loops) * 4);
     result_record.drives.push_back(std::move(d));
+}
+
+void record_disk_directory(const char* directory) {
+    if (DiskDriveRecord* d = current_drive()) d->directory = directory;
 }
 
 void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks) {

@@ -49,6 +49,7 @@ struct DiskDriveRecord {
     // What ended the drive's test on its error line: the first failure's
     // message and the system's reason; "" when nothing failed.
     std::string error;
+    std::string directory;    // where the test file was made (the root, or the --drive DIR)
 };
 
 struct VideoTestRecord {
@@ -66,6 +67,10 @@ struct ResultRecord {
     int multi_threaded = 0;
     int long_test = 0;
     bool finished = false;    // the run reached its end and no section ended on an error line
+    // When it started and ended (milliseconds since 1970-01-01 UTC, the
+    // wall clock) and on which host: read outside every timed interval.
+    int64_t started_ms = 0, ended_ms = 0;
+    std::string host;
 
     // The machine and the program that produced the figures.
     plat::SystemInfo system;
@@ -128,5 +133,7 @@ void record_disk_caching_refused(const char* why);
 void record_disk_failure(const char* message, const char* reason);
 // The drive's test ended on the error line `line`.
 void record_disk_error_line(const char* line);
+// The directory the current drive's test file was made in.
+void record_disk_directory(const char* directory);
 void record_video_test(int i, int32_t elapsed, int32_t count, long double rate, int32_t score, bool measured);
 void record_video_total(long double total, int32_t rectcount1, int32_t rectcount2);

@@ -15,6 +15,7 @@
 #include "plat/msgbox.h"
 
 char thedrive[kDriveRootSize];
+char thedir[kDriveRootSize];
 uint64_t thedrivedev = 0;
 char filename[kDriveRootSize + 16];
 plat::File* filehandle = nullptr;
@@ -59,7 +60,7 @@ void prepare(bool uncached) {
     fileuncached = uncached;
     filename[0] = '\0';
     // (No error mode to set: Linux shows no dialogs of its own for drives.)
-    std::string root = thedrive;
+    std::string root = thedir[0] != '\0' ? thedir : thedrive;
     if (root.empty() || root.back() != '/') root += '/';
     uint64_t freeBytes = 0;
     const char* unmounted = nullptr;
@@ -84,7 +85,7 @@ void prepare(bool uncached) {
     // a directory others may write could be swapped for a symlink between
     // a creation and a second open.
     std::string path;
-    filehandle = plat::CreateTempFile(thedrive, "tempfile", &path);
+    filehandle = plat::CreateTempFile(thedir[0] != '\0' ? thedir : thedrive, "tempfile", &path);
     if (filehandle != nullptr && path.size() >= sizeof filename) {
         plat::CloseAndDeleteFile(filehandle);  // a directory path this long cannot be kept
         filehandle = nullptr;
@@ -95,6 +96,7 @@ void prepare(bool uncached) {
         return;
     }
     std::memcpy(filename, path.c_str(), path.size() + 1);
+    record_disk_directory(path.substr(0, path.rfind('/') == 0 ? 1 : path.rfind('/')).c_str());
     bool opened = plat::SetFileCaching(filehandle, uncached ? plat::kFileNoBuffering : plat::kFileRandomAccess);
     char why[160] = "";
     if (!opened && uncached && plat::IsDirectIoRefusal(plat::GetLastError()))

@@ -82,7 +82,21 @@ bool stopped_by_user() {
 
 }  // namespace
 
+namespace {
+
+long test_ticked_drives(int nloops);
+
+}  // namespace
+
 long DoDiskTest(int nloops) {
+    const long result = test_ticked_drives(nloops);
+    thedir[0] = '\0';  // the directory was this run's: later phases use their drive's root
+    return result;
+}
+
+namespace {
+
+long test_ticked_drives(int nloops) {
     nblocks = 100;
     std::memset(buf, fillchar, blocksize);
     if (!batch_drive_requests.empty()) choose_drives_for_paths(batch_drive_requests);
@@ -91,6 +105,7 @@ long DoDiskTest(int nloops) {
         passtring("");
         passtring(nloops == 50 ? "Performing Long Disk Test." : "Performing Short Disk Test.");
         std::memcpy(thedrive, globaldrivechar[k], sizeof thedrive);
+        std::snprintf(thedir, sizeof thedir, "%s", drive_test_dir[k].empty() ? thedrive : drive_test_dir[k].c_str());
         thedrivedev = globaldrivedev[k];
         filesize = nblocks;
         record_disk_drive(thedrive, nloops);
@@ -126,6 +141,8 @@ long DoDiskTest(int nloops) {
     }
     return 0;
 }
+
+}  // namespace
 
 int DoDiskBench(int loops) {
     if (loops == 0) return build_drive_menu();

@@ -23,6 +23,11 @@ extern char buf[blocksize];            // transfer buffer, aligned for uncached 
 extern int nblocks;
 extern int filesize;                   // blocks in the test file
 extern char thedrive[kDriveRootSize];
+// Where the test file goes: the directory asked for on that drive
+// (--drive DIR), or the drive's root.
+extern char thedir[kDriveRootSize];
+// Per drive slot, the directory --drive asked for on it; empty: the root.
+extern std::string drive_test_dir[kDriveSlots];
 extern uint64_t thedrivedev;           // file-system id of thedrive, from the table (0: not checked)
 extern char filename[kDriveRootSize + 16];
 extern plat::File* filehandle;
@@ -43,6 +48,8 @@ int build_drive_menu();
 int drive_for_path(const char* path);
 // Ticks exactly the drives that hold the paths (batch mode's --drive);
 // false when a path lies on no listed drive.
+// A path that is a directory also becomes the drive's test directory (the
+// first one given on a drive).
 bool choose_drives_for_paths(const std::vector<std::string>& paths);
 
 // Test-file preparation on `thedrive`, cached and uncached, and its end.

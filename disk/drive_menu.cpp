@@ -72,13 +72,20 @@ int drive_for_path(const char* path) {
     return -1;
 }
 
+std::string drive_test_dir[kDriveSlots];
+
 bool choose_drives_for_paths(const std::vector<std::string>& paths) {
     for (int& chosen : DRIVECHOSEN) chosen = 0;
+    for (std::string& dir : drive_test_dir) dir.clear();
     bool all = true;
     for (const std::string& p : paths) {
         int k = drive_for_path(p.c_str());
-        if (k < 0) all = false;
-        else DRIVECHOSEN[k] = 1;
+        if (k < 0) {
+            all = false;
+            continue;
+        }
+        if (DRIVECHOSEN[k] != 1 && plat::IsDirectory(p) && p.size() < kDriveRootSize) drive_test_dir[k] = p;
+        DRIVECHOSEN[k] = 1;
     }
     return all;
 }

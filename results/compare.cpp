@@ -6,6 +6,11 @@
 #include <unordered_map>
 
 #include "results/run_history.h"
+#include "results/compare_context.h"
+#include "results/compare_document.h"
+#include "results/csv_export.h"
+#include "results/output_file.h"
+#include "plat/error.h"
 #include "results/document_reader.h"
 
 using nlohmann::json;
@@ -102,17 +107,54 @@ std::string table_name(const std::string& name) {
     return name.substr(0, head) + "..." + name.substr(from);
 }
 
+// Right-aligned in `width`; a text as wide or wider still keeps a blank
+// before it, so that two columns never run together.
 std::string pad_left(const std::string& s, size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+    return s.size() >= width ? " " + s : std::string(width - s.size(), ' ') + s;
+}
+
+// `text` broken at blanks into lines of at most `width` columns (a word
+// longer than that stands alone), the later ones indented by `indent`.
+std::string wrapped(const std::string& text, size_t width, const std::string& indent) {
+    std::string out;
+    size_t from = std::min(text.find_first_not_of(' '), text.size());
+    std::string line = text.substr(0, from);  // the first line's own indent
+    bool bare = true;                         // no word on the line yet
+    while (from < text.size()) {
+        size_t to = text.find(' ', from);
+        if (to == std::string::npos) to = text.size();
+        const std::string word = text.substr(from, to - from);
+        if (!bare && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line = indent;
+            bare = true;
+        }
+        line += (bare ? "" : " ") + word;
+        bare = false;
+        from = to + 1;
+    }
+    return out + line + "\n";
 }
 
 }  // namespace
 
 std::string figure_text(std::optional<double> v) {
     if (!v || !std::isfinite(*v)) return "-";
-    char buf[400];  // the largest double has 309 whole digits
-    std::snprintf(buf, sizeof buf, std::fabs(*v) >= 1e5 ? "%.0f" : "%.6g", *v);
-    return buf;
+    // The log's rule: digits beyond those shown are cut off, never rounded
+    // up, so the table shows the number the log and --history show.
+    const double magnitude = std::fabs(*v);
+    int decimals = 0;
+    if (magnitude < 1e5 && magnitude > 0)
+        decimals = std::clamp(6 - (static_cast<int>(std::floor(std::log10(magnitude))) + 1), 0, 15);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals + 3, *v);
+    std::string text = buf;
+    text.resize(text.size() - (decimals == 0 ? 4 : 3));  // the three guard digits, and a bare point
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
 }
 
 std::vector<CompareRow> compare_rows(const std::vector<json>& docs) {
@@ -156,44 +198,73 @@ std::string change_text(std::optional<double> base, std::optional<double> value)
     return std::string(buf) == "+0.0%" || std::string(buf) == "-0.0%" ? "0.0%" : buf;
 }
 
+namespace {
+
+// Widths of the table: a row's name, its figure, each document's figure
+// and change. Three documents fit 83 columns, four 104.
+constexpr size_t kNameWidth = 20, kFigureWidth = 6, kValueWidth = 12, kChangeWidth = 9, kLineWidth = 100;
+
+// A name that does not fit is cut and marked "~1", "~2" ...; the key
+// below the table gives it whole.
+std::string fitted_name(const std::string& name, std::vector<std::string>* key) {
+    if (name.size() <= kNameWidth) return name;
+    // The key too holds a name of any length only shortened (table_name).
+    key->push_back(table_name(name));
+    const std::string mark = "~" + std::to_string(key->size());
+    size_t cut = kNameWidth - mark.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return name.substr(0, cut) + mark;
+}
+
+}  // namespace
+
 std::string compare_table(const std::vector<json>& docs, const std::vector<std::string>& names) {
     const std::vector<CompareRow> rows = compare_rows(docs);
     std::string out = "Changes against [1], in per cent:\n";
-    for (size_t k = 0; k < names.size(); ++k) out += "  [" + std::to_string(k + 1) + "] " + names[k] + "\n";
-    size_t label = 24;
-    for (const CompareRow& r : rows) label = std::max(label, table_name(r.test).size() + 2);
-    const size_t figure = 12, change = 9;
-
-    std::string head(label, ' ');
-    for (size_t k = 0; k < docs.size(); ++k) {
-        const std::string n = "[" + std::to_string(k + 1) + "]";
-        head += pad_left("rate " + n, figure);
-        if (k > 0) head += pad_left("change", change);
-        head += pad_left("score " + n, figure);
-        if (k > 0) head += pad_left("change", change);
+    std::vector<RunContext> contexts;
+    for (size_t k = 0; k < names.size(); ++k) {
+        contexts.push_back(run_context(k < docs.size() ? docs[k] : json()));
+        out += "  [" + std::to_string(k + 1) + "] " + names[k] + "\n";
+        out += wrapped("      " + settings_text(contexts.back()), kLineWidth, "        ");
+        out += wrapped("      " + machine_text(contexts.back()), kLineWidth, "        ");
     }
+    const std::vector<std::string> warnings = comparison_warnings(contexts);
+    if (!warnings.empty()) out += "\n";
+    for (const std::string& w : warnings) out += wrapped("warning: " + w, kLineWidth, "  ");
+
+    std::string head;
+    for (size_t k = 0; k < docs.size(); ++k) {
+        head += pad_left("[" + std::to_string(k + 1) + "]", kValueWidth);
+        if (k > 0) head += pad_left("change", kChangeWidth);
+    }
+    std::vector<std::string> key;
     std::string section;
     for (const CompareRow& r : rows) {
         if (r.section != section) {
             section = r.section;
-            out += "\n" + section + std::string(label - section.size(), ' ') + head.substr(label) + "\n";
+            out += "\n" + section + std::string(3 + kNameWidth + kFigureWidth - section.size(), ' ') + head + "\n";
         }
-        const std::string name = table_name(r.test);
-        std::string line = "  " + name + std::string(label - 2 - name.size(), ' ');
+        std::string name = fitted_name(r.test, &key);
         const CompareFigures& base = r.figures[0];
-        for (size_t k = 0; k < r.figures.size(); ++k) {
-            const CompareFigures& f = r.figures[k];
-            line += pad_left(figure_text(f.rate), figure);
-            if (k > 0) line += pad_left(change_text(base.rate, f.rate), change);
-            line += pad_left(figure_text(f.score), figure);
-            if (k > 0) line += pad_left(change_text(base.score, f.score), change);
+        for (const bool rate : {true, false}) {
+            const auto figure = [rate](const CompareFigures& f) { return rate ? f.rate : f.score; };
+            if (std::none_of(r.figures.begin(), r.figures.end(), figure)) continue;
+            std::string line = "  " + name + std::string(kNameWidth + 1 - name.size(), ' ');
+            line += rate ? "rate  " : "score ";
+            for (size_t k = 0; k < r.figures.size(); ++k) {
+                line += pad_left(figure_text(figure(r.figures[k])), kValueWidth);
+                if (k > 0) line += pad_left(change_text(figure(base), figure(r.figures[k])), kChangeWidth);
+            }
+            out += line + "\n";
+            name = std::string(name.size(), ' ');  // the second figure's line names no test again
         }
-        out += line + "\n";
     }
+    if (!key.empty()) out += "\nKey:\n";
+    for (size_t k = 0; k < key.size(); ++k) out += "  ~" + std::to_string(k + 1) + "  " + key[k] + "\n";
     return out;
 }
 
-int compare_command(const std::vector<std::string>& files) {
+int compare_command(const std::vector<std::string>& files, const CompareOutputs& outputs) {
     std::vector<json> docs;
     for (const std::string& file : files) {
         std::string error;
@@ -206,6 +277,22 @@ int compare_command(const std::vector<std::string>& files) {
     }
     std::vector<std::string> names;
     for (const std::string& file : files) names.push_back(result_source_label(file));
-    std::fputs(compare_table(docs, names).c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    std::FILE* table = outputs.tableToStandardError ? stderr : stdout;
+    std::fputs(compare_table(docs, names).c_str(), table);
+    if (std::fflush(table) != 0) return 1;
+    const struct {
+        const char* option;
+        const std::string& path;
+        std::string text;
+    } files_out[] = {
+        {"--json", outputs.jsonFile, outputs.jsonFile.empty() ? "" : comparison_json_text(docs, files, names)},
+        {"--csv", outputs.csvFile, outputs.csvFile.empty() ? "" : comparison_csv(docs, names)},
+    };
+    for (const auto& f : files_out) {
+        if (f.path.empty() || write_output_file(f.path, f.text)) continue;
+        std::fprintf(stderr, "quobrix: cannot write %s: %s\n", f.path.c_str(),
+                     plat::ErrorText(plat::GetLastError()).c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -23,7 +23,8 @@ struct CompareRow {
 std::vector<CompareRow> compare_rows(const std::vector<nlohmann::json>& docs);
 
 // A figure as the tables show it: from 100000 on whole, below to six
-// digits; "-" for none.
+// significant digits, in both cut off as the log truncates (917354.9 is
+// "917354"); "-" for none.
 std::string figure_text(std::optional<double> v);
 
 // The change from `base` to `value` in per cent, one decimal ("+25.0%",
@@ -37,6 +38,13 @@ std::string change_text(std::optional<double> base, std::optional<double> value)
 constexpr size_t kMaxCompareName = 60;
 std::string compare_table(const std::vector<nlohmann::json>& docs, const std::vector<std::string>& names);
 
-// Reads every file and prints the table on standard output: 0; a file
-// that is no result document is named on standard error: 2.
-int compare_command(const std::vector<std::string>& files);
+// Where --compare puts what it makes besides the table.
+struct CompareOutputs {
+    std::string jsonFile, csvFile;      // the comparison as JSON, as CSV; "-": standard output; empty: none
+    bool tableToStandardError = false;  // standard output carries a document
+};
+
+// Reads every file and prints the table (and writes the outputs): 0; a
+// file that is no result document is named on standard error: 2; an
+// output that could not be written: 1.
+int compare_command(const std::vector<std::string>& files, const CompareOutputs& outputs = {});

@@ -14,6 +14,7 @@
 #include "history/results_store.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
+#include "results/document_figures.h"
 #include "results/run_history.h"
 #include "results/log_file.h"
 #include "results/line_split.h"
@@ -481,6 +482,10 @@ std::optional<json> json_document(std::string_view bytes, std::string* error) {
     }
     if (const char* fault = shape_fault(doc)) {
         *error = std::string("a damaged result document: ") + fault;
+        return std::nullopt;
+    }
+    if (std::optional<std::string> fault = misplaced_figure(doc)) {
+        *error = "a damaged result document: " + *fault;
         return std::nullopt;
     }
     return doc;

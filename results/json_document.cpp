@@ -1,10 +1,12 @@
 #include "results/json_document.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "common/run_warnings.h"
-#include "plat/file_replace.h"
+#include "history/listing.h"
+#include "results/output_file.h"
 
 namespace {
 
@@ -81,7 +83,8 @@ json disk_json(const ResultRecord& r) {
                           {"score", d.complete ? figure(d.score) : json(nullptr)},
                           {"device", drive_device_json(d.device)},
                           {"caching_refused", text_or_null(d.caching_refused)},
-                          {"error", text_or_null(d.error)}});
+                          {"error", text_or_null(d.error)},
+                          {"directory", text_or_null(d.directory)}});
     }
     return drives;
 }
@@ -153,19 +156,33 @@ json conditions_json(const ResultRecord& r) {
             {"steal_percent", percent(steal_percent(r.conditionsStart, r.conditionsEnd))}};
 }
 
+json time_or_null(int64_t ms) { return ms <= 0 ? json(nullptr) : json(rfc3339_utc(ms)); }
+
 bool runs_cpu(uint32_t sections) { return sections == 0 || sections == 1; }
 bool runs_disk(uint32_t sections) { return sections == 0 || sections == 2; }
 
 }  // namespace
 
+std::string rfc3339_utc(int64_t ms) {
+    const int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;  // toward the past, as a clock runs
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms - seconds * 1000));
+    std::string text = history::utc_text(seconds);  // "...:SSZ"
+    return text.insert(text.size() - 1, fraction);
+}
+
 nlohmann::ordered_json result_document(const ResultRecord& r) {
     return {{"format", "quobrix-result"},
                 {"version", 1},
+                {"minor_version", kResultMinorVersion},
                 {"settings",
                  {{"sections", section_name(r.sections)},
                   {"multi_threaded", r.multi_threaded == 1},
                   {"long_test", r.long_test == 1}}},
                 {"finished", r.finished},
+                {"host", text_or_null(r.host)},
+                {"started_at", time_or_null(r.started_ms)},
+                {"ended_at", r.ended ? time_or_null(r.ended_ms) : json(nullptr)},
                 {"system", system_json(r)},
                 {"build", build_json(r.build)},
                 {"conditions", conditions_json(r)},
@@ -186,5 +203,5 @@ std::string result_json_text(const nlohmann::ordered_json& doc) {
 
 bool write_result_json(const std::string& path, const ResultRecord& r) {
     const std::string text = result_json_text(r);
-    return plat::ReplaceFile(path, text.data(), text.size(), nullptr);
+    return write_output_file(path, text);
 }

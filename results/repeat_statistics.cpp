@@ -8,6 +8,7 @@
 #include "plat/file_replace.h"
 #include "results/compare.h"
 #include "results/json_document.h"
+#include "results/output_file.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -106,6 +107,7 @@ std::string repeat_json_text(const std::vector<ResultRecord>& runs, int asked) {
     // The last run's figures; the machine's state over all runs.
     ResultRecord whole = runs.back();
     whole.conditionsStart = runs.front().conditionsStart;
+    whole.started_ms = runs.front().started_ms;
     whole.warnings = repeat_warnings(runs);
     ordered_json doc = result_document(whole);
     ordered_json each = ordered_json::array();
@@ -114,7 +116,7 @@ std::string repeat_json_text(const std::vector<ResultRecord>& runs, int asked) {
         ordered_json run = result_document(r);
         docs.emplace_back(run);
         // What all runs share stays at the top.
-        for (const char* shared : {"format", "version", "settings", "system", "build"}) run.erase(shared);
+        for (const char* shared : {"format", "version", "minor_version", "settings", "host", "system", "build"}) run.erase(shared);
         each.push_back(std::move(run));
     }
     ordered_json stats = ordered_json::array();
@@ -136,5 +138,5 @@ std::string repeat_json_text(const std::vector<ResultRecord>& runs, int asked) {
 
 bool write_repeat_json(const std::string& path, const std::vector<ResultRecord>& runs, int asked) {
     const std::string text = repeat_json_text(runs, asked);
-    return plat::ReplaceFile(path, text.data(), text.size(), nullptr);
+    return write_output_file(path, text);
 }

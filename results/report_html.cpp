@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "plat/chart.h"
-#include "plat/file_replace.h"
+#include "results/compare.h"
+#include "results/json_document.h"
 #include "results/report_marks.h"
+#include "results/output_file.h"
 
 namespace {
 
@@ -43,7 +45,19 @@ const char* const kStyle =
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "td.none{color:#909090;text-align:center}tr.group th{background:#e4e4e4}"
     ".swatch{display:inline-block;width:12px;height:12px;margin-right:6px;vertical-align:-1px}"
-    "img.chart{display:block;margin:8px 0}.note{color:#505050;font-size:13px}";
+    "img.chart{display:block;margin:8px 0}.note{color:#505050;font-size:13px}span.context{display:block;color:#505050}"
+    "p.compare-warning{background:#fff3cd;border:1px solid #e0c060;padding:6px 10px}"
+    "td.better{color:#1a7f37}td.worse{color:#cf222e}td.same{color:#606060}td.change{white-space:nowrap}"
+    "th.change{font-weight:normal}"
+    "img.chart{max-width:100%;height:auto}table.facts td{overflow-wrap:anywhere}";
+
+// When the run was made: its own start, or when the history recorded it.
+std::string run_time_text(const RunContext& c, std::optional<int64_t> recordedAt) {
+    if (!c.startedAt.empty()) return "started " + c.startedAt.substr(0, 10) + " " + c.startedAt.substr(11, 8) + " UTC";
+    if (!recordedAt) return "time not recorded";
+    return "recorded " + rfc3339_utc(*recordedAt * 1000).substr(0, 10) + " " +
+           rfc3339_utc(*recordedAt * 1000).substr(11, 8) + " UTC";
+}
 
 std::string swatch(size_t doc) {
     return "<span class=\"swatch\" style=\"background:" + css_color(document_color(doc)) + "\"></span>";
@@ -72,6 +86,7 @@ public:
             }
             table(t);
         }
+        statistics();
         out_ += marks_;
         facts();
         out_ += "</body>\n</html>\n";
@@ -85,10 +100,15 @@ private:
         out_ += "<ul class=\"sources\">\n";
         for (size_t d = 0; d < m_.labels.size(); ++d) {
             const std::optional<bool> finished = m_.finished[d];
+            const RunContext& c = m_.contexts[d];
             out_ += "<li>" + swatch(d) + "<strong>" + html_escape(m_.labels[d]) + "</strong>" +
-                    (finished ? *finished ? ": finished" : ": ended early" : "") + "</li>\n";
+                    (finished ? *finished ? ": finished" : ": ended early" : "") + "<span class=\"context\">" +
+                    html_escape(run_time_text(c, m_.recordedAt[d])) + "; " + html_escape(settings_text(c)) + "; " +
+                    html_escape(machine_text(c)) + "</span></li>\n";
         }
         out_ += "</ul>\n";
+        for (const std::string& w : m_.comparisonWarnings)
+            out_ += "<p class=\"compare-warning\">Warning: " + html_escape(w) + "</p>\n";
     }
 
     void label_headings() {
@@ -121,6 +141,11 @@ private:
         out_ += "<h2>Warnings</h2>\n";
         for (size_t d = 0; d < m_.warnings.size(); ++d) {
             if (several()) out_ += "<h3>" + swatch(d) + html_escape(m_.labels[d]) + "</h3>\n";
+            if (!m_.recordsConditions[d]) {
+                out_ += "<p>Not recorded: a result file holds only the log's lines, not the conditions of "
+                        "the run.</p>\n";
+                continue;
+            }
             if (m_.warnings[d].empty()) {
                 out_ += "<p>None: nothing made the figures less trustworthy.</p>\n";
                 continue;
@@ -147,12 +172,14 @@ private:
         c.logarithmic = t.logarithmic;
         for (const ReportTable::Row& r : t.rows) c.categories.push_back(r.name);
         for (size_t d = 0; d < m_.labels.size(); ++d) {
-            plat::ChartSeries s{m_.labels[d], document_color(d), {}};
+            plat::ChartSeries s{m_.labels[d], document_color(d), {}, {}, {}};
             for (const ReportTable::Row& r : t.rows) {
                 const ReportFigure& f = r.figures[d][static_cast<size_t>(t.chartFigure)];
                 s.values.push_back(f.present ? f.value : NAN);
                 if (f.present && !plat::ChartDraws(f.value, t.logarithmic))
                     leftOut.push_back(r.name + ", " + m_.labels[d] + ": " + f.text);
+                s.labels.push_back(f.present ? f.text : "");
+                s.errors.push_back(r.chartErrors[d]);
             }
             c.series.push_back(std::move(s));
         }
@@ -160,9 +187,78 @@ private:
         out_ += chart_note_html(leftOut);
     }
 
+    // Several documents: a table per figure, the documents side by side and
+    // each one's change against the first beside it, so that the page
+    // stays as wide with four documents as it can be read at 1280 pixels.
+    void figure_tables(const ReportTable& t) {
+        for (size_t k = 0; k < t.figureNames.size(); ++k) {
+            const int direction = k < t.figureDirection.size() ? t.figureDirection[k] : 0;
+            out_ += "<table class=\"figures\">\n<tr><th>" + html_escape(t.rowHeading) + "</th>";
+            if (k == 0 && !t.noteHeading.empty()) out_ += "<th>" + html_escape(t.noteHeading) + "</th>";
+            for (size_t d = 0; d < m_.labels.size(); ++d) {
+                out_ += "<th class=\"doc\">" + swatch(d) + html_escape(m_.labels[d]) + "<br>" +
+                        html_escape(t.figureNames[k]) + "</th>";
+                if (d > 0 && direction != 0) out_ += "<th class=\"change\">change</th>";
+            }
+            out_ += "</tr>\n";
+            for (const ReportTable::Row& r : t.rows) {
+                out_ += "<tr><th>" + html_escape(r.name) + "</th>";
+                if (k == 0 && !t.noteHeading.empty()) out_ += "<td>" + html_escape(r.note) + "</td>";
+                const ReportFigure& base = r.figures[0][k];
+                for (size_t d = 0; d < r.figures.size(); ++d) {
+                    const ReportFigure& f = r.figures[d][k];
+                    out_ += std::string(f.present ? "<td class=\"n\">" : "<td class=\"none\">") + html_escape(f.text) +
+                            "</td>";
+                    if (d > 0 && direction != 0) out_ += change_cell(base, f, direction);
+                }
+                out_ += "</tr>\n";
+            }
+            out_ += "</table>\n";
+        }
+    }
+
+    // The change in per cent, green where it is better, red where worse.
+    static std::string change_cell(const ReportFigure& base, const ReportFigure& f, int direction) {
+        const std::string text =
+            change_text(base.present ? std::optional<double>(base.value) : std::nullopt,
+                        f.present ? std::optional<double>(f.value) : std::nullopt);
+        if (text == "-") return "<td class=\"none\">\xE2\x80\x94</td>";
+        const char* kind = text == "0.0%" ? "same" : (text[0] == '+') == (direction > 0) ? "better" : "worse";
+        const char* arrow = text == "0.0%" ? "" : text[0] == '+' ? "\xE2\x96\xB2 " : "\xE2\x96\xBC ";
+        return std::string("<td class=\"n change ") + kind + "\">" + arrow + html_escape(text) + "</td>";
+    }
+
+    void statistics() {
+        bool any = false;
+        for (const auto& stats : m_.statistics) any = any || !stats.empty();
+        if (!any) return;
+        out_ += "<h2>Repeated runs</h2>\n<p>Over the runs of each --repeat: the mean, the standard deviation "
+                "(the error bars of its charts) and the coefficient of variation of each test's rate, or of its "
+                "score where it has none.</p>\n";
+        for (size_t d = 0; d < m_.statistics.size(); ++d) {
+            if (m_.statistics[d].empty()) continue;
+            if (several()) out_ += "<h3>" + swatch(d) + html_escape(m_.labels[d]) + "</h3>\n";
+            out_ += "<table class=\"statistics\">\n<tr><th>Section</th><th>Test</th><th>Figure</th><th>Runs</th>"
+                    "<th>Mean</th><th>SD</th><th>CV %</th></tr>\n";
+            for (const ReportStatistic& st : m_.statistics[d]) {
+                out_ += "<tr><td>" + html_escape(st.section) + "</td><th>" + html_escape(st.test) + "</th><td>" +
+                        html_escape(st.figure) + "</td>";
+                for (const ReportFigure* f : {&st.runs, &st.mean, &st.stdev, &st.cvPercent})
+                    out_ += std::string(f->present ? "<td class=\"n\">" : "<td class=\"none\">") +
+                            html_escape(f->text) + "</td>";
+                out_ += "</tr>\n";
+            }
+            out_ += "</table>\n";
+        }
+    }
+
     void table(const ReportTable& t) {
         if (!t.title.empty()) out_ += "<h3>" + html_escape(t.title) + "</h3>\n";
         if (t.chartFigure >= 0) chart(t);
+        if (several()) {
+            figure_tables(t);
+            return;
+        }
         const bool note = !t.noteHeading.empty();
         const std::string span = several() ? " rowspan=\"2\"" : "";
         out_ += "<table class=\"figures\">\n<tr><th" + span + ">" + html_escape(t.rowHeading) + "</th>";
@@ -255,5 +351,5 @@ std::string report_html(const std::vector<ReportSource>& sources) {
 
 bool write_report_html(const std::string& path, const std::vector<ReportSource>& sources) {
     const std::string text = report_html(sources);
-    return plat::ReplaceFile(path, text.data(), text.size(), nullptr);
+    return write_output_file(path, text);
 }

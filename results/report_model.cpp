@@ -227,6 +227,7 @@ struct RowTable {
             ReportFigure none;
             none.text = kAbsent;
             r.figures.assign(documents, std::vector<ReportFigure>(table.figureNames.size(), none));
+            r.chartErrors.assign(documents, NAN);
             table.rows.push_back(std::move(r));
         }
         return table.rows[it->second];
@@ -252,7 +253,7 @@ void choose_scale(ReportTable& t) {
 ReportTable cpu_tests(const std::vector<ReportSource>& sources) {
     RowTable t;
     t.documents = sources.size();
-    t.table = {"CPU", "Tests", "Test", "Unit", {"Rate", "Score", "\xC2\xB1 %"}, {}, 1, "CPU test scores", false};
+    t.table = {"CPU", "Tests", "Test", "Unit", {"Rate", "Score", "\xC2\xB1 %"}, {}, 1, "CPU test scores", false, {1, 1, 0}};
     std::vector<double> order;  // each row's index; tests without one go last
     for (size_t d = 0; d < sources.size(); ++d) {
         const json* tests = path(sources[d].document, {"cpu", "tests"});
@@ -283,7 +284,7 @@ ReportTable cpu_tests(const std::vector<ReportSource>& sources) {
 ReportTable cpu_marks(const std::vector<ReportSource>& sources) {
     RowTable t;
     t.documents = sources.size();
-    t.table = {"CPU", "Marks", "Mark", "", {"Score"}, {}, -1, "", false};
+    t.table = {"CPU", "Marks", "Mark", "", {"Score"}, {}, -1, "", false, {1}};
     const std::pair<const char*, const char*> marks[] = {
         {"overall", "Overall (QbxMarks)"}, {"integer", "Integer"}, {"fpu", "Floating point"}};
     for (size_t d = 0; d < sources.size(); ++d) {
@@ -297,7 +298,7 @@ ReportTable cpu_marks(const std::vector<ReportSource>& sources) {
 ReportTable disk_drives(const std::vector<ReportSource>& sources) {
     RowTable t;
     t.documents = sources.size();
-    t.table = {"Disk", "Drives", "Drive", "", {"Cached MB/s", "Uncached MB/s", "Score"}, {}, 2, "Disk scores", false};
+    t.table = {"Disk", "Drives", "Drive", "", {"Cached MB/s", "Uncached MB/s", "Score"}, {}, 2, "Disk scores", false, {1, 1, 1}};
     for (size_t d = 0; d < sources.size(); ++d) {
         const json* drives = member(&sources[d].document, "disk");
         if (drives == nullptr || !drives->is_array()) continue;
@@ -315,7 +316,7 @@ ReportTable disk_drives(const std::vector<ReportSource>& sources) {
 ReportTable video_tests(const std::vector<ReportSource>& sources) {
     RowTable t;
     t.documents = sources.size();
-    t.table = {"Video", "Tests", "Test", "", {"Time (ms)", "Rate", "Score"}, {}, 2, "Video test scores", false};
+    t.table = {"Video", "Tests", "Test", "", {"Time (ms)", "Rate", "Score"}, {}, 2, "Video test scores", false, {-1, 1, 1}};
     for (size_t d = 0; d < sources.size(); ++d) {
         const json* tests = path(sources[d].document, {"video", "tests"});
         if (tests == nullptr || !tests->is_array()) continue;
@@ -332,12 +333,59 @@ ReportTable video_tests(const std::vector<ReportSource>& sources) {
 ReportTable video_total(const std::vector<ReportSource>& sources) {
     RowTable t;
     t.documents = sources.size();
-    t.table = {"Video", "Total", "", "", {"Score"}, {}, -1, "", false};
+    t.table = {"Video", "Total", "", "", {"Score"}, {}, -1, "", false, {1}};
     for (size_t d = 0; d < sources.size(); ++d) {
         const json* total = path(sources[d].document, {"video", "total"});
         if (total != nullptr) t.row("total", "Total video score", "").figures[d] = {figure_of(total)};
     }
     return t.table;
+}
+
+// "repeat.statistics" of a --repeat document; empty for any other.
+std::vector<ReportStatistic> statistics_of(const json& doc) {
+    std::vector<ReportStatistic> out;
+    const json* list = path(doc, {"repeat", "statistics"});
+    if (list == nullptr || !list->is_array()) return out;
+    for (const json& s : *list) {
+        if (!s.is_object()) continue;
+        out.push_back({text_of(member(&s, "section")), text_of(member(&s, "test")), text_of(member(&s, "figure")),
+                       figure_of(member(&s, "runs")), figure_of(member(&s, "mean")), figure_of(member(&s, "stdev")),
+                       figure_of(member(&s, "cv_percent"))});
+    }
+    return out;
+}
+
+// The statistic of a table's row, by the name --compare and the statistics
+// give it: a CPU or video test by its name, a drive by "drive X total".
+const ReportStatistic* statistic_of(const std::vector<ReportStatistic>& stats, const ReportTable& t,
+                                    const ReportTable::Row& r) {
+    const std::string section = t.section == "CPU" ? "cpu" : t.section == "Disk" ? "disk" : "video";
+    const std::string test = t.section == "Disk" ? "drive " + r.name + " total" : r.name;
+    for (const ReportStatistic& s : stats)
+        if (s.section == section && s.test == test) return &s;
+    return nullptr;
+}
+
+// A --repeat document's bars get one standard deviation over its runs. The
+// statistics are of the rate; the bars draw the score, which is the rate
+// times a constant of the test, so the deviation scales by the same.
+void add_error_bars(ReportTable& t, const std::vector<std::vector<ReportStatistic>>& statistics) {
+    if (t.chartFigure < 0) return;
+    const size_t score = static_cast<size_t>(t.chartFigure);
+    for (ReportTable::Row& r : t.rows) {
+        for (size_t d = 0; d < statistics.size() && d < r.figures.size(); ++d) {
+            const ReportStatistic* s = statistic_of(statistics[d], t, r);
+            if (s == nullptr || !s->stdev.present) continue;
+            const std::vector<ReportFigure>& f = r.figures[d];
+            const ReportFigure& bar = f[score];
+            // The rate the statistic is of: a drive's is the mean of its two phases'.
+            double base = NAN;
+            if (t.section == "Disk" && f[0].present && f[1].present) base = (f[0].value + f[1].value) / 2;
+            if (t.section != "Disk" && f[t.section == "Video" ? 1 : 0].present) base = f[t.section == "Video" ? 1 : 0].value;
+            if (!bar.present || !std::isfinite(base) || base == 0) continue;
+            r.chartErrors[d] = s->figure == "score" ? s->stdev.value : s->stdev.value * bar.value / base;
+        }
+    }
 }
 
 }  // namespace
@@ -380,11 +428,17 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
                               refused->get<std::string>());
             }
         std::vector<std::string> warnings;
-        if (const json* w = member(&doc, "warnings"); w != nullptr && w->is_array())
+        const json* w = member(&doc, "warnings");
+        if (w != nullptr && w->is_array())
             for (const json& line : *w)
                 if (line.is_string()) warnings.push_back(line.get<std::string>());
         m.warnings.push_back(std::move(warnings));
+        m.recordsConditions.push_back(w != nullptr && w->is_array());
+        m.contexts.push_back(run_context(doc));
+        m.recordedAt.push_back(sources[d].recorded_at);
     }
+    m.comparisonWarnings = comparison_warnings(m.contexts);
+    for (const ReportSource& source : sources) m.statistics.push_back(statistics_of(source.document));
     // Facts of a group stay together even when a later document brings a new one.
     m.facts = std::move(facts.facts);
     const std::vector<std::string> groups = {"Settings", "System", "Build", "Conditions", "Drives"};
@@ -394,6 +448,7 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
     for (ReportTable t :
          {cpu_tests(sources), cpu_marks(sources), disk_drives(sources), video_tests(sources), video_total(sources)}) {
         if (t.rows.empty()) continue;
+        add_error_bars(t, m.statistics);
         choose_scale(t);
         m.tables.push_back(std::move(t));
     }

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "results/compare_context.h"
+
 // One result document and the name it goes by in the report.
 struct ReportSource {
     std::string label;  // "this run", or the file it was read from
@@ -35,6 +37,9 @@ struct ReportTable {
     struct Row {
         std::string name, note;
         std::vector<std::vector<ReportFigure>> figures;  // [document][figure]
+        // Per document, the half-length of the error bar on its chart bar:
+        // one standard deviation over a --repeat's runs; NaN: none.
+        std::vector<double> chartErrors;
     };
     std::vector<Row> rows;
     // The figure the bar chart draws (a score against the reference
@@ -42,6 +47,16 @@ struct ReportTable {
     int chartFigure = -1;
     std::string chartTitle;
     bool logarithmic = false;  // the figures span more than two powers of ten
+    // Per figure, which way is better: 1 higher, -1 lower (a time), 0 the
+    // change means nothing (a spread). Tables of several documents show
+    // the change against the first where it is not 0.
+    std::vector<int> figureDirection;
+};
+
+// One figure of a --repeat document over its runs ("repeat.statistics").
+struct ReportStatistic {
+    std::string section, test, figure;  // "cpu", "Linpack", "rate"
+    ReportFigure runs, mean, stdev, cvPercent;
 };
 
 // A line of the machine table: one text per document ("—" where it has none).
@@ -56,6 +71,15 @@ struct ReportModel {
     std::vector<std::optional<bool>> finished;  // nullopt: the document does not say (a result file)
     std::vector<ReportFact> facts;
     std::vector<std::vector<std::string>> warnings;  // per document
+    // Per document: it has a list of warnings at all (a result file holds
+    // only the log's lines, so it records no conditions to warn of).
+    std::vector<bool> recordsConditions;
+    // Per document its settings, machine and start; and where they differ
+    // from the first document's, what that means for the figures.
+    std::vector<RunContext> contexts;
+    std::vector<std::optional<int64_t>> recordedAt;  // a run of the history: when it was recorded
+    std::vector<std::string> comparisonWarnings;
+    std::vector<std::vector<ReportStatistic>> statistics;  // per document; empty: no --repeat
     std::vector<ReportTable> tables;
 };
 

@@ -26,10 +26,18 @@ std::string record_run_in_history(const ResultRecord& r) {
     if (path.empty())
         return "history: no private data directory can be had (" + plat::ErrorText(plat::GetLastError()) +
                "); this run is not in the history";
-    const history::RecordOutcome out = history::record_run(path, result_json_text(r), plat::HostName(),
-                                                           static_cast<int64_t>(std::time(nullptr)));
+    const history::RecordOutcome out =
+        history::record_run(path, result_json_text(r), run_host(r), run_finished_at(r));
     return out.warning;
 }
+
+// The run's own end and host; a record made without them (a test's) is
+// stamped now, here.
+int64_t run_finished_at(const ResultRecord& r) {
+    return r.ended_ms > 0 ? r.ended_ms / 1000 : static_cast<int64_t>(std::time(nullptr));
+}
+
+std::string run_host(const ResultRecord& r) { return r.host.empty() ? plat::HostName() : r.host; }
 
 std::vector<std::string> record_finished_runs(const std::vector<ResultRecord>& runs) {
     std::vector<std::string> warnings;

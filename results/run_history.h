@@ -12,6 +12,11 @@ struct ResultRecord;
 // way); empty, with the last error set, when there is none to be had.
 std::string history_database_path();
 
+// When the run `r` ended (seconds since 1970, UTC) and on which host, as
+// the history records it.
+int64_t run_finished_at(const ResultRecord& r);
+std::string run_host(const ResultRecord& r);
+
 // Records the run `r` (its result document, as --json writes it); the
 // warning to give, or empty when it was recorded.
 std::string record_run_in_history(const ResultRecord& r);

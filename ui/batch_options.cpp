@@ -12,7 +12,10 @@ const char* const kBatchVersion = "quobrix " QBX_VERSION " (" QBX_COMPILER ", " 
 const char* const kBatchSynopsis = "quobrix [--batch [options]]";
 const char* const kBatchDescription =
     "Without arguments quobrix starts its window. With --batch it runs one\n"
-    "benchmark run headless, prints every line of the results log and ends.";
+    "benchmark run headless, prints every line of the results log and ends.\n"
+    "An option's value follows it as --option VALUE or --option=VALUE. A FILE\n"
+    "of --json, --report or --csv that is - is standard output; the log's lines\n"
+    "then go to standard error.";
 const char* const kBatchExitStatus =
     "0 the run finished (or the file was read, and with --mail the\n"
     "server accepted the mail), 1 it ended early or a section ended on its error\n"
@@ -47,14 +50,15 @@ std::string set_tests(BatchOptions& o, const char* v) {
     std::string item;
     for (const char* p = v;; ++p) {
         if (*p != ',' && *p != '\0') {
-            item += *p;
+            // "CPU" and "Video" as the Test menu writes them.
+            item += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
             continue;
         }
         if (item == "all") sections |= kAll;
         else if (item == "cpu") sections |= kCpu;
         else if (item == "disk") sections |= kDisk;
         else if (item == "video") sections |= kVideo;
-        else return std::string("unknown test set '") + item + "'";
+        else return std::string("unknown test set '") + item + "' (all, cpu, disk or video)";
         item.clear();
         if (*p == '\0') break;
     }
@@ -88,11 +92,15 @@ std::string set_mail(BatchOptions& o, const char* v) {
 std::string history_option_error(const BatchOptions& o) {
     const bool runOptions =
         o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || o.repeat != 0;
-    const bool files = !o.jsonFile.empty() || !o.openFile.empty() || !o.outFile.empty() || !o.reportFile.empty();
+    const bool files = !o.jsonFile.empty() || !o.openFile.empty() || !o.outFile.empty() || !o.reportFile.empty() ||
+                       !o.csvFile.empty();
     if (o.history && (runOptions || files))
         return "--history runs no tests: drop the test and file options";
     if (o.history && o.noHistory) return "--no-history contradicts --history";
     if (!o.deleteRun.empty() && !o.history) return "--delete needs --history";
+    const bool filters = o.historyLimit != 0 || !o.historySince.empty() || !o.historyHost.empty();
+    if (filters && !o.history) return "--limit, --since and --host need --history";
+    if (filters && !o.deleteRun.empty()) return "--delete removes one run: drop --limit, --since and --host";
     if (o.historyJson && !o.history) return "--json needs a value";
     if (o.storeSync && (o.batch || o.history || o.check || runOptions || files))
         return "--store-sync runs no tests: drop the other options (but --store)";
@@ -101,6 +109,25 @@ std::string history_option_error(const BatchOptions& o) {
         return "--check " + o.checkReference + " checks a stored run: drop --batch and --history";
     if (o.check && o.history) return "--check needs a run: drop --history";
     return "";
+}
+
+bool digits(const std::string& t, size_t at, size_t n, int low, int high) {
+    if (at + n > t.size()) return false;
+    int v = 0;
+    for (size_t k = at; k < at + n; ++k) {
+        if (t[k] < '0' || t[k] > '9') return false;
+        v = v * 10 + (t[k] - '0');
+    }
+    return v >= low && v <= high;
+}
+
+// A date --since takes: "YYYY-MM-DD", or with a time "YYYY-MM-DD HH:MM"
+// (a 'T' may stand for the blank).
+bool is_since_date(const std::string& t) {
+    const bool date = (t.size() == 10 || t.size() == 16) && digits(t, 0, 4, 1970, 9999) && t[4] == '-' &&
+                      digits(t, 5, 2, 1, 12) && t[7] == '-' && digits(t, 8, 2, 1, 31);
+    if (!date || t.size() == 10) return date;
+    return (t[10] == ' ' || t[10] == 'T') && digits(t, 11, 2, 0, 23) && t[13] == ':' && digits(t, 14, 2, 0, 59);
 }
 
 // A count of runs as a plain whole number: "3", not "3x", "+3" or "1e2".
@@ -141,12 +168,13 @@ const BatchOption kBatchOptionTable[] = {
      "show the test under way on standard error even when\n"
      "it is no terminal (on a terminal it always shows)",
      [](BatchOptions& o, const char*) { o.progress = true; return std::string(); }},
-    {"--drive", nullptr, "PATH", "test the drive holding PATH (repeatable)",
+    {"--drive", nullptr, "DIR", "test the drive holding DIR, its test file in DIR\n(repeatable)",
      [](BatchOptions& o, const char* v) { o.drives.push_back(v); return std::string(); }, true},
     {"--out", nullptr, "FILE", "also save the results log as a result file",
      [](BatchOptions& o, const char* v) { o.outFile = v; return std::string(); }},
     {"--json", nullptr, "FILE", "also write the run's results as a JSON document\n"
-     "(with --history and no FILE: the list as JSON)",
+     "(with --compare: the comparison; with --history and\n"
+     "no FILE: the list as JSON)",
      [](BatchOptions& o, const char* v) {
          if (*v == '\0') o.historyJson = true;
          else o.jsonFile = v;
@@ -187,11 +215,33 @@ const BatchOption kBatchOptionTable[] = {
          o.checkRuns = static_cast<int>(n);
          return std::string();
      }},
+    {"--limit", nullptr, "N", "with --history: list the newest N runs only",
+     [](BatchOptions& o, const char* v) {
+         int n = 0;
+         for (const char* p = v; *p != '\0' && n <= 1000000; ++p) n = *p >= '0' && *p <= '9' ? n * 10 + (*p - '0') : -1;
+         if (*v == '\0' || n < 1 || n > 1000000) return std::string("--limit ") + v + ": a number of runs from 1 on";
+         o.historyLimit = n;
+         return std::string();
+     }},
+    {"--since", nullptr, "DATE",
+     "with --history: only runs that finished on or after\nDATE (YYYY-MM-DD or 'YYYY-MM-DD HH:MM', local time)",
+     [](BatchOptions& o, const char* v) {
+         if (!is_since_date(v))
+             return std::string("--since ") + v + ": a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'";
+         o.historySince = v;
+         return std::string();
+     }},
+    {"--host", nullptr, "NAME", "with --history: only runs made on host NAME",
+     [](BatchOptions& o, const char* v) { o.historyHost = v; return std::string(); }},
     {"--report", nullptr, "FILE",
      "also write the results (of the run, or of the files\n"
      "of --open or --compare) as an HTML page, with bar\n"
      "charts of the scores against the reference machine",
      [](BatchOptions& o, const char* v) { o.reportFile = v; return std::string(); }},
+    {"--csv", nullptr, "FILE",
+     "also write the figures as CSV, a row per test and\n"
+     "figure (with --compare: a column per document)",
+     [](BatchOptions& o, const char* v) { o.csvFile = v; return std::string(); }},
     {"--open", nullptr, "FILE",
      "print a result file's lines as the log holds them\n"
      "(run no tests; with --out, save them again)",
@@ -253,12 +303,28 @@ const size_t kBatchOptionCount = sizeof kBatchOptionTable / sizeof kBatchOptionT
 
 namespace {
 
+// The option an argument names: "--out", "-h", or "--out=FILE" (its name
+// up to the '=').
 const BatchOption* find_option(const char* arg) {
+    const char* equals = std::strncmp(arg, "--", 2) == 0 ? std::strchr(arg, '=') : nullptr;
+    const size_t length = equals != nullptr ? static_cast<size_t>(equals - arg) : std::strlen(arg);
     for (const BatchOption& opt : kBatchOptionTable) {
-        if (std::strcmp(arg, opt.name) == 0) return &opt;
-        if (opt.shortName != nullptr && std::strcmp(arg, opt.shortName) == 0) return &opt;
+        if (std::strlen(opt.name) == length && std::strncmp(arg, opt.name, length) == 0) return &opt;
+        if (equals == nullptr && opt.shortName != nullptr && std::strcmp(arg, opt.shortName) == 0) return &opt;
     }
     return nullptr;
+}
+
+// The value written into the argument itself ("--out=FILE"), or nullptr.
+const char* attached_value(const char* arg) {
+    const char* equals = std::strncmp(arg, "--", 2) == 0 ? std::strchr(arg, '=') : nullptr;
+    return equals != nullptr ? equals + 1 : nullptr;
+}
+
+// "--out" of "--out=FILE", for messages.
+std::string option_word(const char* arg) {
+    const char* value = attached_value(arg);
+    return value != nullptr ? std::string(arg, static_cast<size_t>(value - 1 - arg)) : std::string(arg);
 }
 
 // "-h, --help" or "--out FILE", as --help shows it.
@@ -285,8 +351,27 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         const BatchOption* opt = find_option(argv[i]);
         const bool again = std::find(given.begin(), given.end(), opt) != given.end();
         given.push_back(opt);
+        const char* attached = attached_value(argv[i]);
         if (opt == nullptr) {
-            o.error = std::string("unknown option '") + argv[i] + "'";
+            o.error = "unknown option '" + option_word(argv[i]) + "'";
+        } else if (attached != nullptr && opt->valueName == nullptr) {
+            o.error = std::string(opt->name) + " takes no value";
+        } else if (attached != nullptr && *attached == '\0') {
+            o.error = std::string(opt->name) + " needs a value";
+        } else if (attached != nullptr) {
+            // "--out=FILE" says the same as "--out FILE"; a list goes on
+            // with the arguments after it.
+            if (again && !opt->repeatable) {
+                o.error = std::string(opt->name) + " given twice";
+                continue;
+            }
+            o.error = opt->apply(o, attached);
+            int values = 1;
+            while (opt->list && o.error.empty() && i + 1 < argc && find_option(argv[i + 1]) == nullptr) {
+                o.error = opt->apply(o, argv[++i]);
+                ++values;
+            }
+            if (opt->list && o.error.empty() && values < 2) o.error = std::string(opt->name) + " needs two files or more";
         } else if (opt->optionalValue && (i + 1 >= argc || find_option(argv[i + 1]) != nullptr)) {
             o.error = again ? std::string(opt->name) + " given twice" : opt->apply(o, "");
         } else if (opt->valueName != nullptr && !opt->list && i + 1 >= argc) {
@@ -307,12 +392,17 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         }
     }
     const bool compare = !o.compareFiles.empty();
+    // "--history --json -": the list, on standard output as ever.
+    if (o.history && o.jsonFile == "-") o.historyJson = true, o.jsonFile.clear();
+    // Two documents on one standard output could not be told apart.
+    const int toStdout = (o.jsonFile == "-") + (o.reportFile == "-") + (o.csvFile == "-");
+    if (o.error.empty() && toStdout > 1) o.error = "only one of --json, --report and --csv can write to standard output";
     const bool standalone = o.history || o.storeSync || (o.check && !o.checkReference.empty());
     if (o.error.empty() && !o.batch && !o.help && !o.version && !compare && !standalone && argc > 1)
         o.error = "options need --batch";
-    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || !o.jsonFile.empty() ||
-                      o.repeat != 0;
-    if (o.error.empty() && !o.openFile.empty() && runOptions) o.error = "--open runs no tests: drop the test options";
+    bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || o.repeat != 0;
+    if (o.error.empty() && !o.openFile.empty() && (runOptions || !o.jsonFile.empty()))
+        o.error = "--open runs no tests: drop the test options";
     if (o.error.empty() && compare && runOptions) o.error = "--compare runs no tests: drop the test options";
     const bool logOptions = !o.openFile.empty() || !o.outFile.empty() || !o.printPdf.empty() || !o.printQueue.empty() ||
                             !o.mailTo.empty();
@@ -320,12 +410,48 @@ BatchOptions parse_batch_options(int argc, char** argv) {
         o.error = "--compare makes no log: drop --open, --out, --print-pdf, --print and --mail";
     if (o.error.empty()) o.error = history_option_error(o);
     if (o.error.empty() && o.paperWidthPt > 0 && o.printPdf.empty()) o.error = "--paper needs --print-pdf";
+    // A drive is for the disk test: without it, asking for one is a mistake.
+    if (o.error.empty() && !o.drives.empty() && o.testValue != 0 && o.testValue != 2)
+        o.error = "--drive needs the disk test (--tests disk or all)";
     bool mailOptions = !o.smtpServer.empty() || !o.sender.empty() || !o.subject.empty() || !o.smtpSecurity.empty() ||
                        !o.smtpUser.empty() || !o.smtpPasswordFile.empty();
     if (o.error.empty() && mailOptions && o.mailTo.empty())
         o.error = "--smtp-server, --smtp-security, --smtp-user, --smtp-password-file, --sender and --subject need --mail";
     return o;
 }
+
+namespace {
+
+// `text` (its line breaks taken as blanks) in lines of at most `width`
+// columns: the first starts after `first` columns already written, the
+// others after `indent`.
+std::string fill(const std::string& text, size_t first, const std::string& indent, size_t width) {
+    std::string out, word;
+    size_t column = first;
+    bool bare = true;
+    for (size_t k = 0; k <= text.size(); ++k) {
+        const char c = k < text.size() ? text[k] : ' ';
+        if (c != ' ' && c != '\n') {
+            word += c;
+            continue;
+        }
+        if (word.empty()) continue;
+        if (!bare && column + 1 + word.size() > width) {
+            out += "\n" + indent;
+            column = indent.size();
+            bare = true;
+        }
+        out += (bare ? "" : " ") + word;
+        column += (bare ? 0 : 1) + word.size();
+        bare = false;
+        word.clear();
+    }
+    return out;
+}
+
+constexpr size_t kHelpWidth = 80;
+
+}  // namespace
 
 std::string batch_usage() {
     size_t width = 0;
@@ -335,8 +461,11 @@ std::string batch_usage() {
     for (const BatchOption& opt : kBatchOptionTable) {
         std::string label = option_label(opt);
         text += "  " + label + std::string(width + 2 - label.size(), ' ');
-        for (const char* p = opt.help; *p != '\0'; ++p) text += *p == '\n' ? "\n" + indent : std::string(1, *p);
-        text += '\n';
+        text += fill(opt.help, indent.size(), indent, kHelpWidth) + "\n";
     }
-    return text + "Exit status: " + kBatchExitStatus + "\n";
+    return text + "Exit status: " + fill(kBatchExitStatus, 13, "", kHelpWidth) + "\n";
+}
+
+std::string usage_error_text(const std::string& reason) {
+    return "quobrix: " + reason + "\nTry 'quobrix --help'.\n";
 }

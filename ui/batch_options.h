@@ -17,6 +17,7 @@ struct BatchOptions {
     std::string jsonFile;  // --json: the run's results as a JSON document
     std::string openFile;  // --open: print this result file's lines instead of running tests
     std::string reportFile;  // --report: the results as an HTML page with charts
+    std::string csvFile;     // --csv: the figures as comma-separated values
     std::vector<std::string> compareFiles;  // --compare: documents to set side by side (runs no tests)
     int repeat = 0;  // --repeat: runs of the chosen sections, 1 to 100 (0: not given, one run)
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
@@ -41,6 +42,9 @@ struct BatchOptions {
     bool check = false;
     std::string checkReference;
     int checkRuns = 0;  // 0: not given (the default)
+    // --limit, --since, --host: which runs --history lists.
+    int historyLimit = 0;
+    std::string historySince, historyHost;
     std::string error;   // non-empty: a usage error
 };
 
@@ -70,7 +74,10 @@ extern const char* const kBatchSynopsis;     // "quobrix [--batch [options]]"
 extern const char* const kBatchDescription;  // what the program does
 extern const char* const kBatchExitStatus;   // what the exit status says
 
+// Every option takes its value as "--option value" or "--option=value".
 BatchOptions parse_batch_options(int argc, char** argv);
-// The --help text (also printed after a usage error).
+// The --help text, its lines at most 80 columns.
 std::string batch_usage();
+// What a usage error prints: its one-line reason and where to read more.
+std::string usage_error_text(const std::string& reason);
 

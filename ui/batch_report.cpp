@@ -5,6 +5,7 @@
 #include "results/run_history.h"
 #include "results/json_document.h"
 #include "results/document_reader.h"
+#include "results/repeat_statistics.h"
 
 std::vector<ReportSource> run_report_sources(const std::vector<ResultRecord>& runs) {
     // The documents --json writes, so that both say the same.
@@ -12,6 +13,13 @@ std::vector<ReportSource> run_report_sources(const std::vector<ResultRecord>& ru
     std::vector<ReportSource> sources;
     for (size_t k = 0; k < runs.size(); ++k)
         sources.push_back({"run " + std::to_string(k + 1), result_document(runs[k])});
+    // The last run carries the statistics of all, as --json's document does:
+    // the report shows them and draws its bars' error bars from them.
+    if (runs.size() > 1) {
+        const nlohmann::json whole =
+            nlohmann::json::parse(repeat_json_text(runs, static_cast<int>(runs.size())), nullptr, false);
+        if (whole.is_object() && whole.contains("repeat")) sources.back().document["repeat"] = whole["repeat"];
+    }
     return sources;
 }
 

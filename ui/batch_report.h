@@ -8,7 +8,8 @@
 #include "results/report_model.h"
 
 // The run just made as the report's one document ("this run"); with
-// --repeat, each of `runs` ("run 1", "run 2", ...).
+// --repeat, each of `runs` ("run 1", "run 2", ...), the last one holding
+// the statistics of all ("repeat").
 std::vector<ReportSource> run_report_sources(const std::vector<ResultRecord>& runs);
 // The documents of result files or JSON documents, each named by its path
 // as given; nullopt when one is neither (said on standard error).

@@ -9,6 +9,7 @@
 #include "history/listing.h"
 #include "history/record.h"
 #include "history/results_store.h"
+#include "history/run_filter.h"
 #include "plat/data_dir.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
@@ -60,6 +61,8 @@ int history_command(const BatchOptions& o) {
     if (!o.deleteRun.empty()) return delete_run(*store, path, o.deleteRun);
     std::optional<std::vector<history::StoredRun>> runs = store->runs(&e);
     if (!runs) return fail(path, e);
-    std::fputs(o.historyJson ? history::listing_json(*runs).c_str() : history::listing_text(*runs).c_str(), stdout);
+    const history::RunFilter filter{static_cast<size_t>(o.historyLimit), o.historySince, o.historyHost};
+    const std::vector<history::StoredRun> listed = history::filter_runs(*runs, filter);
+    std::fputs(o.historyJson ? history::listing_json(listed).c_str() : history::listing_text(listed).c_str(), stdout);
     return 0;
 }

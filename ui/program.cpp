@@ -44,14 +44,21 @@
 #include "results/report_html.h"
 #include "results/log_file.h"
 #include "results/json_document.h"
+#include "results/csv_export.h"
+#include "results/document_reader.h"
+#include "results/output_file.h"
 
 namespace {
 
+// Where the log's lines go: standard output, unless a document goes there
+// ("--json -"), which then carries nothing else.
+std::FILE* lines_out = stdout;
+
 void print_line(const char* line) {
     clear_progress_line();
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fputs(line, lines_out);
+    std::fputc('\n', lines_out);
+    std::fflush(lines_out);
     redraw_progress_line();
 }
 
@@ -86,6 +93,21 @@ int save_json_file(const std::string& path, const std::vector<ResultRecord>& run
     return cannot_write(path);
 }
 
+// --csv: the figures of the run (with --repeat, the last run's and the
+// statistics of all), written whole or not at all.
+int save_csv_file(const std::string& path, const std::vector<ResultRecord>& runs) {
+    std::string text;
+    if (runs.size() > 1) {
+        std::vector<nlohmann::json> docs;
+        for (const ResultRecord& r : runs) docs.emplace_back(result_document(r));
+        const std::vector<RepeatStatistic> stats = repeat_statistics(docs);
+        text = run_csv(docs.back(), &stats);
+    } else {
+        text = run_csv(nlohmann::json(result_document(runs.empty() ? result_record : runs.back())), nullptr);
+    }
+    return write_output_file(path, text) ? 0 : cannot_write(path);
+}
+
 // --report: the HTML page, written whole or not at all.
 int save_report_file(const std::string& path, const std::vector<ReportSource>& sources) {
     return write_report_html(path, sources) ? 0 : cannot_write(path);
@@ -112,8 +134,8 @@ int report_compared_files(int& argc, char** argv, const BatchOptions& o) {
 void print_repeat_statistics(const std::vector<ResultRecord>& runs, int asked) {
     std::vector<nlohmann::json> docs;
     for (const ResultRecord& r : runs) docs.emplace_back(result_document(r));
-    std::fputs(repeat_statistics_text(repeat_statistics(docs), runs.size(), asked).c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs(repeat_statistics_text(repeat_statistics(docs), runs.size(), asked).c_str(), lines_out);
+    std::fflush(lines_out);
     result_record.warnings = repeat_warnings(runs);
 }
 
@@ -124,6 +146,17 @@ bool print_batch_job(const plat::PrinterChoice& c, const char* option, const std
     if (dc != nullptr && print_document(dc) == PrintOutcome::Printed) return true;
     std::fprintf(stderr, "quobrix: %s %s: %s\n", option, target.c_str(), plat::LastPrintError().c_str());
     return false;
+}
+
+// --csv of --open: the figures the file's lines show.
+int csv_of_file(const std::string& file, const std::string& path) {
+    std::string error;
+    const std::optional<nlohmann::json> doc = read_result_document(file, &error);
+    if (!doc) {
+        std::fprintf(stderr, "quobrix: --csv: %s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    return write_output_file(path, run_csv(*doc, nullptr)) ? 0 : cannot_write(path);
 }
 
 // --print-pdf and --print: the log's pages through the Print command's own
@@ -172,6 +205,7 @@ int print_result_file(const BatchOptions& o) {
     int status = theFile != nullptr ? 0 : 1;
     if (status == 0 && !o.outFile.empty()) status = save_out_file(o.outFile);
     if (status == 0 && !o.reportFile.empty()) status = report_files({o.openFile}, o.reportFile);
+    if (status == 0 && !o.csvFile.empty()) status = csv_of_file(o.openFile, o.csvFile);
     if (status == 0 && !print_batch(o)) status = 1;
     // The file was read: it is mailed even when saving or printing it failed.
     if (theFile != nullptr && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -187,16 +221,8 @@ int run_batch(const BatchOptions& o) {
     if (!o.mailTo.empty() && !take_batch_mail_password(o)) return 2;
     // Our windows stay offscreen, but the video test runs on the real display.
     const plat::Size display = plat::DisplayScreenSize();
-    if (display.cx > 0 && display.cy > 0) {
-        plat::SetScreenSizeOverride(display);
-    } else if (runs_video_test(o)) {
-        // Said before anything runs: the offscreen screen's size is no one's.
-        std::fprintf(stderr,
-                     "quobrix: the video test needs an X display, and none could be opened;\n"
-                     "  without one, run it on a virtual X server: xvfb-run -a -s \"-screen 0 1280x1024x24\" "
-                     "quobrix --batch ...\n");
-        return 1;
-    }
+    const bool hasDisplay = display.cx > 0 && display.cy > 0;
+    if (hasDisplay) plat::SetScreenSizeOverride(display);
     // No one is there to answer a file dialog.
     plat::SetFileDialogHandler([](const plat::FileDialogRequest&, std::string*) { return false; });
     plat::SetPrintDialogHandler([](const plat::PrintDialogRequest&, plat::PrinterChoice*) { return false; });
@@ -208,7 +234,8 @@ int run_batch(const BatchOptions& o) {
     }
     if (!o.openFile.empty()) return print_result_file(o);
     batch_drive_requests = o.drives;
-    // A drive asked for by path must be one the disk test can measure.
+    // A drive asked for by path must be one the disk test can measure: a
+    // usage error, said before whatever else could stop the run.
     for (const std::string& path : o.drives) {
         if (drive_for_path(path.c_str()) >= 0) continue;
         // A path that is not there is said so, not taken for another drive.
@@ -218,15 +245,25 @@ int run_batch(const BatchOptions& o) {
         plat::DestroyWindow(hGlobalWnd);
         return 2;
     }
+    if (!hasDisplay && runs_video_test(o)) {
+        // Said before anything runs: the offscreen screen's size is no one's.
+        std::fprintf(stderr,
+                     "quobrix: the video test needs an X display, and none could be opened;\n"
+                     "  without one, run it on a virtual X server: xvfb-run -a -s \"-screen 0 1280x1024x24\" "
+                     "quobrix --batch ...\n");
+        plat::DestroyWindow(hGlobalWnd);
+        return 1;
+    }
     override_multi = o.multi;
     override_long = o.longTest;
     plat::SendMessage(hGlobalWnd, plat::Msg::Command, IDM_RUNALL + o.testValue, 0);
-    window_records_history = false;  // recorded below, after the files are saved
+    window_records_history = false;  // recorded below, as each run finishes
     // Only the run's own lines go to standard output.
     set_log_listener(print_line);
     // --repeat: every run's log is printed; the window keeps the last one.
     const int asked = std::max(o.repeat, 1);
     std::vector<ResultRecord> runs;
+    std::vector<std::string> historyWarnings;
     for (int k = 0; k < asked; ++k) {
         if (k > 0) isnew = 0;  // the run before was printed: no one is asked to save it
         if (o.progress || plat::StandardErrorIsTerminal()) start_batch_progress();
@@ -234,6 +271,11 @@ int run_batch(const BatchOptions& o) {
         stop_batch_progress();
         // The run's end step has closed its record (samples and warnings).
         if (asked > 1) runs.push_back(result_record);
+        // Recorded now: an interrupt during a later run keeps this one. The
+        // history never changes the run's status: what went wrong is a warning.
+        for (const std::string& w : o.noHistory ? std::vector<std::string>() : record_finished_runs({result_record}))
+            if (std::find(historyWarnings.begin(), historyWarnings.end(), w) == historyWarnings.end())
+                historyWarnings.push_back(w);
         if (!run_finished) break;
     }
     set_log_listener(nullptr);
@@ -241,10 +283,8 @@ int run_batch(const BatchOptions& o) {
     int status = run_finished ? 0 : 1;
     if (!o.outFile.empty() && save_out_file(o.outFile) != 0) status = 1;
     if (!o.jsonFile.empty() && save_json_file(o.jsonFile, runs, asked) != 0) status = 1;
+    if (!o.csvFile.empty() && save_csv_file(o.csvFile, runs) != 0) status = 1;
     if (!o.reportFile.empty() && save_report_file(o.reportFile, run_report_sources(runs)) != 0) status = 1;
-    // The history never changes the run's status: what went wrong is a warning.
-    const std::vector<std::string> historyWarnings =
-        o.noHistory ? std::vector<std::string>() : record_finished_runs(asked > 1 ? runs : std::vector{result_record});
     if (!print_batch(o)) status = 1;
     // Only a finished run is mailed; a failed save or print does not hold it back.
     if (run_finished && !o.mailTo.empty() && batch_mail(o) != 0) status = 1;
@@ -253,8 +293,9 @@ int run_batch(const BatchOptions& o) {
     for (const std::string& w : historyWarnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     // A nightly job's regression check, of a run that finished.
     if (o.check && status == 0) {
-        const int checked = check_run(result_json_text(result_record), plat::HostName(),
-                                      static_cast<int64_t>(std::time(nullptr)),
+        // Against the runs before this one: this one is in the history already.
+        const int checked = check_run(result_json_text(result_record), run_host(result_record),
+                                      run_finished_at(result_record),
                                       o.checkRuns != 0 ? o.checkRuns : kCheckRunsDefault);
         if (checked != 0) status = checked;
     }
@@ -266,7 +307,7 @@ int run_batch(const BatchOptions& o) {
 int quobrix_main(int argc, char** argv) {
     BatchOptions o = parse_batch_options(argc, argv);
     if (!o.error.empty()) {
-        std::fprintf(stderr, "quobrix: %s\n%s", o.error.c_str(), batch_usage().c_str());
+        std::fputs(usage_error_text(o.error).c_str(), stderr);
         return 2;
     }
     if (o.help) {
@@ -277,8 +318,13 @@ int quobrix_main(int argc, char** argv) {
         std::printf("%s\n", kBatchVersion);
         return 0;
     }
-    if (const char* why = o.reportFile.empty() ? nullptr : unusable_save_target(o.reportFile.c_str())) {
-        std::fprintf(stderr, "quobrix: --report %s: %s\n", o.reportFile.c_str(), why);
+    // A place a file cannot go is found now, not after minutes of measuring.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--report", o.reportFile},
+                                       {"--csv", o.csvFile}, {"--out", o.outFile}, {"--json", o.jsonFile}}) {
+        const bool toStdout = std::string(option) != "--out" && is_standard_output(path);
+        const char* why = path.empty() || toStdout ? nullptr : unusable_save_target(path.c_str());
+        if (why == nullptr) continue;
+        std::fprintf(stderr, "quobrix: %s %s: %s\n", option, path.c_str(), why);
         return 2;
     }
     if (!o.storeAddress.empty()) {
@@ -289,9 +335,12 @@ int quobrix_main(int argc, char** argv) {
         }
         set_store_address_for_run(o.storeAddress);
     }
+    const bool documentToStdout =
+        is_standard_output(o.jsonFile) || is_standard_output(o.reportFile) || is_standard_output(o.csvFile);
+    if (documentToStdout) lines_out = stderr;
     // Files read and a table printed: no display, no window.
     if (!o.compareFiles.empty()) {
-        const int status = compare_command(o.compareFiles);
+        const int status = compare_command(o.compareFiles, {o.jsonFile, o.csvFile, documentToStdout});
         return status == 0 && !o.reportFile.empty() ? report_compared_files(argc, argv, o) : status;
     }
 
@@ -300,15 +349,6 @@ int quobrix_main(int argc, char** argv) {
     if (o.check && !o.checkReference.empty())
         return check_stored_run(o.checkReference, o.checkRuns != 0 ? o.checkRuns : kCheckRunsDefault);
 
-    // A place --out cannot use is found now, not after minutes of measuring.
-    if (const char* why = o.outFile.empty() ? nullptr : unusable_save_target(o.outFile.c_str())) {
-        std::fprintf(stderr, "quobrix: --out %s: %s\n", o.outFile.c_str(), why);
-        return 2;
-    }
-    if (const char* why = o.jsonFile.empty() ? nullptr : unusable_save_target(o.jsonFile.c_str())) {
-        std::fprintf(stderr, "quobrix: --json %s: %s\n", o.jsonFile.c_str(), why);
-        return 2;
-    }
     if (const int status = check_print_targets(o)) return status;
     plat::AppOptions ao;
     ao.headless = o.batch;

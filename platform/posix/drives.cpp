@@ -164,6 +164,11 @@ uint64_t FileSystemId(const std::string& path) {
     return static_cast<uint64_t>(st.st_dev);
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool GetDiskFreeSpace(const std::string& root, uint64_t* freeBytes) {
     struct statvfs vfs;
     if (statvfs(root.c_str(), &vfs) != 0) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QSet>
@@ -78,6 +79,61 @@ constexpr int kBarPixels = 14;     // the thickness of one bar
 constexpr int kGroupGap = 12;      // between the bars of two categories
 constexpr int kFramePixels = 130;  // title, legend, value axis and margins
 constexpr int kMinPlotPixels = 80;
+
+// The centre of series `s`'s bar in category `i` at value `v`, in the
+// chart's coordinates. The sets went in from the last series, and within a
+// category the first set lies lowest, so the first series is on top.
+QPointF BarPoint(QChart* c, QHorizontalBarSeries* series, int categories, int sets, int s, int i, double v) {
+    const double group = series->barWidth();  // of a category's height, in the axis's units
+    const int set = sets - 1 - s;
+    const double y = (categories - 1 - i) - group / 2 + (set + 0.5) * group / sets;
+    return c->mapToPosition(QPointF(v, y), series);
+}
+
+// Error bars across the bars' ends, then the labels beside them (past the
+// error bar; inside the bar where the plot ends first). Drawn over the
+// rendered chart: Qt Charts has neither per bar.
+void DrawBarMarks(const BarChart& chart, QChart* c, QHorizontalBarSeries* series, const ValueRange& range,
+                  QPainter* painter) {
+    const int categories = static_cast<int>(chart.categories.size());
+    const int sets = static_cast<int>(chart.series.size());
+    const QRectF plot = c->plotArea();
+    QFont font(QStringLiteral("DejaVu Sans"), 7);
+    painter->setFont(font);
+    const QFontMetricsF metrics(font, painter->device());
+    for (int s = 0; s < sets; ++s) {
+        const ChartSeries& one = chart.series[static_cast<size_t>(s)];
+        for (int i = 0; i < categories && i < static_cast<int>(one.values.size()); ++i) {
+            const double v = one.values[static_cast<size_t>(i)];
+            if (!Drawable(v, chart.logarithmic)) continue;
+            const QPointF end = BarPoint(c, series, categories, sets, s, i, v);
+            double reach = end.x();
+            const double e = i < static_cast<int>(one.errors.size()) ? one.errors[static_cast<size_t>(i)] : NAN;
+            if (std::isfinite(e) && e > 0) {
+                const double low = std::max(v - e, range.low), high = std::min(v + e, range.high);
+                const QPointF from = BarPoint(c, series, categories, sets, s, i, low);
+                const QPointF to = BarPoint(c, series, categories, sets, s, i, high);
+                painter->setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
+                painter->drawLine(from, to);
+                painter->drawLine(QPointF(from.x(), from.y() - 4), QPointF(from.x(), from.y() + 4));
+                painter->drawLine(QPointF(to.x(), to.y() - 4), QPointF(to.x(), to.y() + 4));
+                reach = std::max(reach, to.x());
+            }
+            const std::string text = i < static_cast<int>(one.labels.size()) ? one.labels[static_cast<size_t>(i)] : "";
+            if (text.empty()) continue;
+            const QString label = QString::fromStdString(text);
+            const double w = metrics.horizontalAdvance(label);
+            const double baseline = end.y() + metrics.ascent() / 2 - 1;
+            if (reach + 3 + w <= plot.right()) {
+                painter->setPen(QColor(0x20, 0x20, 0x20));
+                painter->drawText(QPointF(reach + 3, baseline), label);
+            } else {
+                painter->setPen(Qt::white);
+                painter->drawText(QPointF(std::max(plot.left() + 2, end.x() - 3 - w), baseline), label);
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -203,6 +259,7 @@ ChartPicture DrawBarChartSvg(const BarChart& chart) {
     if (!painter.begin(&svg)) return {};
     painter.setRenderHint(QPainter::Antialiasing);
     scene.render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, width, height));
+    DrawBarMarks(chart, c, bars_, range, &painter);
     painter.end();
     return {buffer.data().toStdString(), {width, height}};
 }

@@ -63,6 +63,23 @@ sys.exit(not (d["file_system"] == "ext4" and d["device"].startswith("loop") and 
     fail "$mode: the drive's device in the document"
 done
 
+# --drive DIR: the test file is made in DIR (on DIR's file system), never
+# at the root; the lines name the drive, the document the directory too.
+mkdir "$mnt/sub"
+status=0
+/usr/bin/python3 "$(dirname "$0")/watch_creates.py" "$work/created" "$mnt" "$mnt/sub" -- \
+  "$bin" --batch --tests disk --drive "$mnt/sub" --json "$work/r.json" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 0 ] || fail "--drive DIR: exit status $status"
+grep -q "^$mnt/sub tem" "$work/created" || fail "--drive DIR: no test file in DIR: $(cat "$work/created")"
+grep -q "^$mnt tem" "$work/created" && fail "--drive DIR: a test file at the drive's root"
+grep -qx "Cached I/O performance is: .* Megabytes/sec for drive $mnt" "$work/out" || fail "--drive DIR: the drive's line"
+/usr/bin/python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))["disk"][0]
+sys.exit(not (d["drive"] == sys.argv[2] and d["directory"] == sys.argv[2] + "/sub"))' "$work/r.json" "$mnt" ||
+  fail "--drive DIR: the document's drive and directory"
+ls "$mnt/sub" | grep -q '^tem' && fail "--drive DIR: a test file was left in DIR"
+rmdir "$mnt/sub"
+
 # A drive that fails: its message and the error line end the disk test, and
 # the run is no finished one: exit status 1, "finished": false, the failure
 # named in the drive's entry, nothing in the history.

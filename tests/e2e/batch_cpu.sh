@@ -54,10 +54,13 @@ version=$("$bin" --version)
 named=$(/usr/bin/python3 -c 'import json, sys; b = json.load(open(sys.argv[1]))["build"]; print("(%s, %s)" % (b["compiler"], b["build_type"] or "no build type"))' "$work/r.json")
 [ "${version#* * }" = "$named" ] || fail "--version says '$version', the document '$named'"
 # Both files read back by --compare: every test line of the result file gives its rate and score.
-"$bin" --compare "$work/r.json" "$work/r.bmf" >"$work/cmp" 2>"$work/err" || fail "--compare: exit status $?"
-for t in "numeric and string sort (mean)" "bitfield operations" Linpack "Fourier integration" "Fourier transforms" \
-         assignment "modular speed" "Huffman compression" "neural network" "matrix eigenvalues"; do
-  grep "^  $t  " "$work/cmp" | awk '{ n++ } $(NF-3) == "-" || $(NF-1) == "-" { bad = 1 } END { exit bad || n != 1 }' ||
-    fail "--compare: '$t' not read from the result file: $(cat "$work/cmp")"
-done
+"$bin" --compare "$work/r.json" "$work/r.bmf" --json - >"$work/cmp.json" 2>"$work/err" || fail "--compare: exit status $?"
+/usr/bin/python3 - "$work/cmp.json" <<'PY' || fail "--compare: a test not read from the result file: $(cat "$work/cmp.json")"
+import json, sys
+rows = {r["test"]: r["figures"] for r in json.load(open(sys.argv[1]))["rows"] if r["section"] == "cpu"}
+for t in ["numeric and string sort (mean)", "bitfield operations", "Linpack", "Fourier integration",
+          "Fourier transforms", "assignment", "modular speed", "Huffman compression", "neural network",
+          "matrix eigenvalues"]:
+    assert rows[t][1]["rate"] is not None and rows[t][1]["score"] is not None, t
+PY
 echo "batch CPU run: 20 lines, all in format"

@@ -19,13 +19,21 @@ while IFS='|' read -r args want first usage; do
     if [ "$rc" -ne "$want" ] || [ "$got" != "$first" ]; then
         echo "quobrix $args: exit $rc, '$got'; wanted exit $want, '$first'"; fail=1
     fi
-    if [ "$usage" = yes ] && ! grep -q "^Usage: quobrix" "$err"; then
-        echo "quobrix $args: no usage text"; fail=1
-    elif [ "$usage" = no ] && grep -q "^Usage: quobrix" "$err"; then
-        echo "quobrix $args: a usage text for a file or drive that cannot be used"; fail=1
+    # A usage error is its reason and a pointer to --help, never the whole help.
+    if [ "$usage" = yes ] && [ "$(sed -n '2,$p' "$err")" != "Try 'quobrix --help'." ]; then
+        echo "quobrix $args: not the reason and \"Try 'quobrix --help'.\" alone: $(cat "$err")"; fail=1
+    elif [ "$usage" = no ] && grep -q "quobrix --help" "$err"; then
+        echo "quobrix $args: a pointer to --help for a file or drive that cannot be used"; fail=1
     fi
+    grep -q "^Usage: quobrix" "$err" && { echo "quobrix $args: the whole help after an error"; fail=1; }
 done <<'TABLE'
---batch --tests nonsense|2|quobrix: unknown test set 'nonsense'|yes
+--batch --tests nonsense|2|quobrix: unknown test set 'nonsense' (all, cpu, disk or video)|yes
+--batch --tests=gpu|2|quobrix: unknown test set 'gpu' (all, cpu, disk or video)|yes
+--batch --multi=yes|2|quobrix: --multi takes no value|yes
+--batch --out=|2|quobrix: --out needs a value|yes
+--batch --json=a.json --json b.json|2|quobrix: --json given twice|yes
+--batch --bogus=1|2|quobrix: unknown option '--bogus'|yes
+--compare=a.bmf|2|quobrix: --compare needs two files or more|yes
 --batch --tests cpu,disk|2|quobrix: --tests cpu,disk: a run takes one section or all three|yes
 --batch --multi --single|2|quobrix: --single contradicts --multi|yes
 --batch --long --short|2|quobrix: --short contradicts --long|yes
@@ -60,6 +68,7 @@ XDG_DATA_HOME=$work/fresh-data "$bin" --history --delete abc >/dev/null 2>"$err"
 # Read whole first: grep -q ending early would cut the program off with SIGPIPE.
 help=$("$bin" --help)
 grep -q -- "--tests all|cpu|disk|video" <<<"$help" || { echo "--help"; fail=1; }
+"$bin" --help | awk 'length > 80 { print "--help line of " length " columns: " $0; bad = 1 } END { exit bad }' || fail=1
 version=$("$bin" --version) || { echo "--version failed"; fail=1; }
 # "quobrix 1.0 (g++ 12.2.0, RelWithDebInfo)"
 [[ $version =~ ^quobrix\ ${project_version//./\\.}\ \((g\+\+|clang\+\+)\ [0-9]+(\.[0-9]+)+,\ $build_type\)$ ]] ||

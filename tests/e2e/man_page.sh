@@ -23,4 +23,11 @@ while IFS= read -r label; do
     awk -v l="       $label" '$0 == l || index($0, l " ") == 1 { found = 1 } END { exit !found }' "$out/tags" ||
         { echo "the man page lacks '$label'"; exit 1; }
 done <"$out/labels"
+# The sections a reader looks for, and the files the program keeps.
+for section in FILES EXAMPLES "SEE ALSO"; do
+    grep -qx "$section" "$out/man.txt" || { echo "the man page has no $section"; exit 1; }
+done
+for file in '$XDG_CONFIG_HOME/Shareware/Quobrix.conf' '$XDG_DATA_HOME/quobrix/results.db'; do
+    sed -n '/^FILES$/,/^[A-Z]/p' "$out/man.txt" | grep -qxF "       $file" || { echo "FILES does not name $file"; exit 1; }
+done
 echo ok

@@ -30,6 +30,15 @@ for tests in video all; do
   [ ! -e "$work/$tests.bmf" ] || fail "batch --tests $tests wrote a result file"
 done
 
+# A usage error is said before the display is missed: a drive that is not
+# there, a drive for a run without the disk test.
+nodisplay --batch --tests all --drive "$work/missing" >/dev/null 2>"$work/drive.err"; rc=$?
+[ $rc -eq 2 ] && [ "$(cat "$work/drive.err")" = "quobrix: --drive $work/missing: No such file or directory" ] ||
+  fail "--drive of a missing path without a display: exit $rc, $(cat "$work/drive.err")"
+nodisplay --batch --tests video --drive / >/dev/null 2>"$work/drive.err"; rc=$?
+[ $rc -eq 2 ] && [ "$(head -n 1 "$work/drive.err")" = "quobrix: --drive needs the disk test (--tests disk or all)" ] ||
+  fail "--drive without the disk test: exit $rc, $(cat "$work/drive.err")"
+
 # The offscreen platform still serves batch runs that need no display.
 nodisplay --batch --tests disk --drive /proc >/dev/null 2>"$work/disk.err"; rc=$?
 [ $rc -eq 2 ] || fail "batch --tests disk without a display exited $rc"

@@ -63,12 +63,27 @@ run --no-history
 run
 [ "$status" = 0 ] && [ "$(runs)" = "1 2" ] || fail "second run: status $status, runs $(runs)"
 [ "$(listed_ids)" = "2 1" ] || fail "--history lists '$(listed_ids)'"
-"$bin" --history --json | "$py" -c '
-import json, sys
+schema=$(cd "$(dirname "$0")/../../docs" && pwd)/quobrix-history.schema.json
+for json in "--json" "--json -"; do
+  # shellcheck disable=SC2086
+  "$bin" --history $json | "$py" -c '
+import json, jsonschema, sys
 d = json.load(sys.stdin)
+jsonschema.validate(d, json.load(open(sys.argv[1])))
 assert d["format"] == "quobrix-history" and [r["id"] for r in d["runs"]] == [2, 1], d
-assert d["runs"][0]["settings"] == {"sections": "disk", "multi_threaded": False, "long_test": False}, d' ||
-  fail "--history --json"
+assert d["runs"][0]["settings"] == {"sections": "disk", "multi_threaded": False, "long_test": False}, d' "$schema" ||
+    fail "--history $json"
+done
+
+# Which runs are listed: the newest N, of one host, since a date.
+host=$(hostname)
+for args in "--limit 1|2" "--limit 5|2 1" "--host $host|2 1" "--host no-such-host|" "--since 1970-01-02|2 1" \
+            "--since 2999-01-01|" "--since=2999-01-01T00:00|" "--host $host --limit 1|2"; do
+  IFS='|' read -r opts want <<<"$args"
+  # shellcheck disable=SC2086
+  got=$("$bin" --history $opts | tail -n +2 | awk '{print $1}' | tr '\n' ' ' | sed 's/ $//')
+  [ "$got" = "$want" ] || fail "--history $opts lists '$got', not '$want'"
+done
 
 # --compare reads runs of the history: the change of the disk score in per cent.
 "$bin" --compare @-1 @last >"$work/out" 2>"$work/err" || fail "--compare @-1 @last: exit $?"
@@ -76,7 +91,7 @@ marks=$(sqlite3 "$db" "SELECT group_concat(disk_mark, ' ') FROM (SELECT disk_mar
 change=$("$py" -c 'import sys; a, b = map(float, sys.argv[1:]); c = round((b - a) / a * 100, 1); print("0.0%" if c == 0 else "%+.1f%%" % c)' $marks)
 grep -q "^  \[1\] @-1: run 1 of [0-9-]* [0-9:]*$" "$work/out" && grep -q "^  \[2\] @last: run 2 of " "$work/out" ||
   fail "--compare names the runs"
-[ "$(grep '^  drive / total ' "$work/out" | awk '{print $NF}')" = "$change" ] || fail "--compare: the disk score's change is not $change"
+[ "$(grep -A1 '^  drive / total ' "$work/out" | awk '$1 == "score" {print $NF}')" = "$change" ] || fail "--compare: the disk score's change is not $change"
 
 # --report over runs of the history: a chart of each mark over time.
 "$bin" --compare 1 @last --report "$work/r.html" >"$work/out" 2>"$work/err" || fail "--report of runs: exit $?"

@@ -210,9 +210,10 @@ TEST_F(HistoryWindow, ComparesTheSelectedRunsOldestFirstAndHandsTheReportToTheBr
     ASSERT_NE(hCompare, nullptr);
     const std::string table = plat::GetDlgItemText(hCompare, IDC_CMP_TABLE, 1 << 20);
     // The --compare table, run 1 the base.
-    EXPECT_EQ(table.rfind("Changes against [1], in per cent:\n  [1] run 1 of 2000-02-29 00:00\n  [2] run 3 of 2000-02-29 02:00\n", 0),
-              0u)
-        << table;
+    EXPECT_EQ(table.rfind("Changes against [1], in per cent:\n  [1] run 1 of 2000-02-29 00:00\n", 0), 0u) << table;
+    const size_t second = table.find("\n  [2] run 3 of 2000-02-29 02:00\n");
+    EXPECT_NE(second, std::string::npos) << table;
+    EXPECT_EQ(table.find("[3]"), std::string::npos) << table;
     EXPECT_NE(table.find("overall mark"), std::string::npos) << table;
 
     ASSERT_TRUE(plat::ClickDlgItem(hCompare, IDC_CMP_REPORT));

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "history/listing.h"
+#include "history/run_filter.h"
 #include "plat/environment.h"
 
 namespace {
@@ -61,4 +62,39 @@ TEST(Listing, UtcTimes) {
     } cases[] = {{0, "1970-01-01T00:00:00Z"}, {951782400, "2000-02-29T00:00:00Z"}, {4102444799, "2099-12-31T23:59:59Z"},
                  {-1, "1969-12-31T23:59:59Z"}};
     for (const auto& c : cases) EXPECT_EQ(history::utc_text(c.seconds), c.text) << c.seconds;
+}
+
+// --limit, --host and --since, alone and together; --since by the local
+// date and time the list shows, to the minute.
+TEST(Listing, FilteredRuns) {
+    std::vector<history::StoredRun> runs;
+    for (int k = 0; k < 4; ++k) {
+        history::StoredRun r;
+        r.id = 10 - k;
+        r.finished_at = 1798859131 - k * 86400 - (k == 3 ? 60 : 0);  // a day apart, newest first
+        r.host = k % 2 == 0 ? "bench-box" : "laptop";
+        runs.push_back(r);
+    }
+    const std::string day2 = history::local_time_text(runs[2].finished_at);
+    const struct {
+        const char* what;
+        history::RunFilter filter;
+        std::vector<int64_t> ids;
+    } cases[] = {
+        {"all", {}, {10, 9, 8, 7}},
+        {"the newest two", {2, "", ""}, {10, 9}},
+        {"one host", {0, "", "laptop"}, {9, 7}},
+        {"one host, the newest one", {1, "", "bench-box"}, {10}},
+        {"no such host", {0, "", "lap"}, {}},
+        {"since a day", {0, day2.substr(0, 10), ""}, {10, 9, 8}},
+        {"since a minute", {0, day2, ""}, {10, 9, 8}},
+        {"since with a T", {0, day2.substr(0, 10) + "T" + day2.substr(11), ""}, {10, 9, 8}},
+        {"since a later minute", {0, history::local_time_text(runs[2].finished_at + 60), ""}, {10, 9}},
+        {"since, one host, limit", {1, day2.substr(0, 10), "bench-box"}, {10}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int64_t> ids;
+        for (const history::StoredRun& r : history::filter_runs(runs, c.filter)) ids.push_back(r.id);
+        EXPECT_EQ(ids, c.ids) << c.what;
+    }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/compare.h"
+#include "results/compare_context.h"
 #include "results/document_reader.h"
 
 using nlohmann::json;
@@ -137,39 +138,126 @@ TEST(Compare, ChangeText) {
         EXPECT_EQ(change_text(c.base, c.value), c.text) << c.base.value_or(-1) << " " << c.value.value_or(-1);
 }
 
-// The table as printed: files named, a heading per section, aligned columns.
+// Figures cut off as the log cuts them, never rounded up.
+TEST(Compare, FigureText) {
+    struct Case {
+        std::optional<double> value;
+        const char* text;
+    } const cases[] = {
+        {917354.9, "917354"}, {-917354.9, "-917354"}, {54321.99, "54321.9"}, {2.2749999, "2.27499"},
+        {0.000123456789, "0.000123456"}, {0, "0"}, {40, "40"}, {2.5, "2.5"}, {std::nullopt, "-"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(figure_text(c.value), c.text) << c.value.value_or(-1);
+}
+
+// The table as printed: files named with their settings and machine, a
+// heading per section, a line per figure, names too long for their column
+// cut and given whole in the key.
 TEST(Compare, TableLayout) {
     const std::string table = compare_table(read_all({"run-a.bmf", "run-b.bmf"}), {"a.bmf", "b.bmf"});
     std::vector<std::string> lines;
     std::istringstream in(table);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
-    ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "Changes against [1], in per cent:");
-    EXPECT_EQ(lines[1], "  [1] a.bmf");
-    EXPECT_EQ(lines[2], "  [2] b.bmf");
-    EXPECT_EQ(lines[3], "");
-    EXPECT_EQ(lines[4], "CPU                                 rate [1]   score [1]    rate [2]   change   score [2]   change");
+    ASSERT_GE(lines.size(), 9u);
+    const std::vector<std::string> head = {
+        "Changes against [1], in per cent:",
+        "  [1] a.bmf",
+        "      all, single-threaded, short test",
+        "      machine not recorded",
+        "  [2] b.bmf",
+        "      all, single-threaded, short test",
+        "      machine not recorded",
+        "",
+        "CPU                                   [1]         [2]   change",
+        "  numeric and string~1 rate           200         250   +25.0%",
+        "                       score         4000        5000   +25.0%",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
     const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-    EXPECT_TRUE(has("  Linpack                              80000       10568       80000     0.0%       10568     0.0%"));
-    EXPECT_TRUE(has("  3-D rendering                           30        1200           -        -           0  -100.0%"));
-    EXPECT_TRUE(has("Disk                                rate [1]   score [1]    rate [2]   change   score [2]   change"));
+    EXPECT_TRUE(has("  Linpack              rate         80000       80000     0.0%"));
+    EXPECT_TRUE(has("  overall mark         score         3000        3300   +10.0%")) << table;
+    EXPECT_TRUE(has("Disk                                  [1]         [2]   change"));
+    EXPECT_EQ(lines[lines.size() - 2], "Key:");
+    EXPECT_EQ(lines.back(), "  ~1  numeric and string sort (mean)");
 }
 
-// Figures as the table prints them: whole from 100000 on, every digit of
-// the largest double, six digits below.
-TEST(Compare, FigureText) {
+// Three documents of two machines and both threadings: the warnings above
+// the table, and every line within 100 columns.
+TEST(Compare, ThreeDocumentsWarnAndFit) {
+    std::vector<json> docs = read_all({"run-a.json", "run-b.json", "run-a.json"});
+    docs[2]["settings"]["multi_threaded"] = true;
+    docs[2]["system"]["cpu_model"] = "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz";
+    docs[2]["system"]["logical_cores"] = 8;
+    const std::string table = compare_table(docs, {"a.json", "b.json", "a-on-another-machine.json"});
+    std::istringstream in(table);
+    std::vector<std::string> warnings;
+    size_t firstRow = 0, row = 0;
+    for (std::string l; std::getline(in, l); ++row) {
+        EXPECT_LE(l.size(), 100u) << l;
+        if (l.rfind("warning: ", 0) == 0) warnings.push_back(l);
+        if (firstRow == 0 && l.rfind("CPU ", 0) == 0) firstRow = row;
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "warning: run 3 is multi-threaded, run 1 single-threaded: the CPU figures are not comparable",
+                            "warning: run 3 ran on another machine than run 1 (processor, cores): the figures compare the",
+                        }));
+    EXPECT_LT(table.find("warning: "), table.find("\nCPU ")) << "above the table";
+}
+
+// What differs between runs, each against run 1; what a document does not
+// tell warns of nothing, and memory that moved by under 5 % is the same.
+TEST(Compare, SettingsAndMachineWarnings) {
+    RunContext single, multi, longTest, unknown, moreMemory;
+    single.sections = "cpu", single.multiThreaded = false, single.longTest = false;
+    single.processor = "AMD EPYC", single.cores = 15, single.memoryBytes = 1000000000, single.kernel = "Linux 6.1";
+    multi = single, multi.multiThreaded = true;
+    longTest = single, longTest.longTest = true;
+    moreMemory = single, moreMemory.memoryBytes = 1040000000;
+    unknown.sections = "cpu";
+    struct Case {
+        const char* what;
+        std::vector<RunContext> runs;
+        std::vector<std::string> want;
+    } const cases[] = {
+        {"alike", {single, single, moreMemory}, {}},
+        {"threads", {single, multi},
+         {"run 2 is multi-threaded, run 1 single-threaded: the CPU figures are not comparable"}},
+        {"threads the other way", {multi, single},
+         {"run 2 is single-threaded, run 1 multi-threaded: the CPU figures are not comparable"}},
+        {"length", {single, single, longTest},
+         {"run 3 is a long test, run 1 a short test: the figures are measured over different numbers of tries and "
+          "loops"}},
+        {"not told", {single, unknown, multi},
+         {"run 3 is multi-threaded, run 1 single-threaded: the CPU figures are not comparable"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(comparison_warnings(c.runs), c.want) << c.what;
+    RunContext disk = multi;
+    disk.sections = "disk";
+    EXPECT_TRUE(comparison_warnings({single, disk}).empty()) << "a run without CPU tests has no CPU figures to compare";
+    RunContext other = single;
+    other.memoryBytes = 2000000000, other.kernel = "Linux 6.12";
+    EXPECT_EQ(comparison_warnings({single, other}),
+              (std::vector<std::string>{"run 2 ran on another machine than run 1 (memory, kernel): the figures compare "
+                                        "the machines as much as the runs"}));
+    EXPECT_EQ(settings_text(unknown), "cpu, ?, ?");
+    EXPECT_EQ(machine_text(single), "AMD EPYC, 15 cores, 0.9 GiB, Linux 6.1");
+}
+
+// The ends of the range: whole from 100000 on, every digit of the largest
+// double, six digits below.
+TEST(Compare, FigureTextAtTheEndsOfTheRange) {
     EXPECT_EQ(figure_text(99999.5), "99999.5");
     EXPECT_EQ(figure_text(100000.4), "100000");
-    EXPECT_EQ(figure_text(1.5e-7), "1.5e-07");
+    EXPECT_EQ(figure_text(1.5e-7), "0.00000015");
     EXPECT_EQ(figure_text(std::nullopt), "-");
     const std::string largest = figure_text(1.7976931348623157e308);
     EXPECT_EQ(largest.size(), 309u);
     EXPECT_EQ(largest.substr(0, 17), "17976931348623157");
 }
 
-// A long test or drive name keeps its start and end in the table, the
-// whole row kept short; exactly kMaxCompareName bytes stay as they are,
-// and a cut never splits a UTF-8 character.
+// A long test or drive name keeps its start and end in the table's key,
+// the whole table kept short; exactly kMaxCompareName bytes stay as they
+// are, and a cut never splits a UTF-8 character.
 TEST(Compare, LongNamesAreShortenedInTheTable) {
     auto doc_with_drive = [](const std::string& drive) {
         return json{{"format", "quobrix-result"},
@@ -183,11 +271,11 @@ TEST(Compare, LongNamesAreShortenedInTheTable) {
     const std::string drive = "/mnt/" + std::string(15 << 20, 'a') + "/end";
     const std::string table = compare_table({doc_with_drive(drive), doc_with_drive(drive)}, {"a", "b"});
     EXPECT_LT(table.size(), 2000u);
-    const std::string row = table_row(table, "drive /mnt/");
+    const std::string row = table_row(table, "~1  ");
     ASSERT_FALSE(row.empty()) << table;
     const std::string shown = "drive /mnt/" + std::string(30, 'a') + "...aaaaa/end cached";
     ASSERT_EQ(shown.size(), kMaxCompareName);
-    EXPECT_EQ(row.substr(0, kMaxCompareName + 2), shown + "  ");
+    EXPECT_EQ(row, "~1  " + shown);
     EXPECT_EQ(compare_rows({doc_with_drive(drive)})[0].test, "drive " + drive + " cached") << "the row keeps the whole name";
 
     struct Case {
@@ -204,6 +292,6 @@ TEST(Compare, LongNamesAreShortenedInTheTable) {
     };
     for (const Case& c : cases) {
         const std::string t = compare_table({doc_with_drive(c.drive)}, {"a"});
-        EXPECT_EQ(table_row(t, "drive ").substr(0, c.shown.size() + 1), c.shown + " ") << c.drive;
+        EXPECT_EQ(table_row(t, "~1  "), "~1  " + c.shown) << c.drive;
     }
 }

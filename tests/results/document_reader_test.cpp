@@ -229,6 +229,23 @@ TEST(ResultSource, WhatIsNoResultIsRefused) {
          "a damaged result document: its \"cpu\" holds no list of tests"},
         {"damaged disk", write_file("bad2.json", R"({"format": "quobrix-result", "version": 1, "disk": [1]})").string(),
          "a damaged result document: its \"disk\" holds no list of drives"},
+        // A figure of the wrong type is named by its path, not shown as missing.
+        {"a rate as text",
+         write_file("rate.json", R"({"format": "quobrix-result", "version": 1, "cpu": {"tests": [{"index": 0},
+            {"index": 1, "rate": "2.5", "score": 1}]}})").string(),
+         "a damaged result document: $.cpu.tests[1].rate is a string, not a number"},
+        {"a mark as a list",
+         write_file("mark.json", R"({"format": "quobrix-result", "version": 1, "cpu": {"tests": [],
+            "marks": {"overall": 1, "integer": [2]}}})").string(),
+         "a damaged result document: $.cpu.marks.integer is an array, not a number"},
+        {"a phase's rate as a boolean",
+         write_file("phase.json", R"({"format": "quobrix-result", "version": 1,
+            "disk": [{"drive": "/", "cached": {"megabytes_per_second": true}}]})").string(),
+         "a damaged result document: $.disk[0].cached.megabytes_per_second is a boolean, not a number"},
+        {"a video total as text",
+         write_file("video.json", R"({"format": "quobrix-result", "version": 1, "video": {"tests": [],
+            "total": "99"}})").string(),
+         "a damaged result document: $.video.total is a string, not a number"},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.path), c.error) << c.what;
 

@@ -82,7 +82,7 @@ TEST(Repeat, StatisticsAsPrinted) {
         "coefficient of variation",
         "(of its rate, or of its score where it has none):",
         "CPU                               mean            SD        CV",
-        "  Linpack                           12       2.82843    23.57%",
+        "  Linpack                           12       2.82842    23.57%",
         "  overall mark                     100             0     0.00%",
         "  integer mark                       1             0     0.00%",
         "  FPU mark                           1             0     0.00%",

@@ -143,11 +143,20 @@ TEST(ReportModel, SideBySideWithATestMissingInOne) {
 TEST(ReportPage, SideBySideRowsAndCharts) {
     const std::string html = report_html({{"a.json", load("full_run.json")}, {"b.json", load("other_machine.json")}});
     const std::string absent = "<td class=\"none\">\xE2\x80\x94</td>";
-    EXPECT_NE(html.find("<tr><th>assignment</th><td>assignment problems solved</td><td class=\"n\">612.44</td>"
-                        "<td class=\"n\">5,523.30</td><td class=\"n\">0.00</td>" +
-                        absent + absent + absent + "</tr>"),
+    // A table per figure: the unit beside the rates, a test b lacks a dash
+    // and no change, the spread with no change column at all.
+    EXPECT_NE(html.find("<tr><th>assignment</th><td>assignment problems solved</td><td class=\"n\">612.44</td>" + absent +
+                        absent + "</tr>"),
               std::string::npos);
-    EXPECT_NE(html.find("<th class=\"doc\" colspan=\"3\"><span class=\"swatch\" style=\"background:#ff7f0e\"></span>b.json</th>"),
+    EXPECT_NE(html.find("<tr><th>assignment</th><td class=\"n\">5,523.30</td>" + absent + absent + "</tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><th>assignment</th><td class=\"n\">0.00</td>" + absent + "</tr>"), std::string::npos);
+    // The change against a, coloured by which way is better.
+    EXPECT_NE(html.find("<tr><th>Linpack</th><td class=\"n\">3,734,234.35</td><td class=\"n\">2,277,882.95</td>"
+                        "<td class=\"n change worse\">\xE2\x96\xBC -39.0%</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<th class=\"doc\"><span class=\"swatch\" style=\"background:#ff7f0e\"></span>b.json<br>Score</th>"
+                        "<th class=\"change\">change</th>"),
               std::string::npos);
     const std::vector<std::string> charts = qbxtest::ChartSvgs(html);
     ASSERT_EQ(charts.size(), 3u) << "CPU, disk and video scores";
@@ -176,7 +185,7 @@ TEST(ReportPage, NoMarkupFromADocument) {
     const std::string html = report_html({{evil, doc}, {"b.json", load("other_machine.json")}});
 
     const std::set<std::string> ours = {"!DOCTYPE", "html", "head", "meta", "title", "style", "body", "h1", "h2",
-                                        "h3",       "ul",   "li",   "span", "table", "tr",    "th",    "td", "p",  "img", "strong"};
+                                        "h3",       "ul",   "li",   "span", "table", "tr",    "th",    "td", "p",  "img", "strong", "br"};
     const std::regex tag("<(/?)([!A-Za-z][A-Za-z0-9]*)");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it)
         EXPECT_TRUE(ours.count((*it)[2].str())) << "a tag the page does not write: " << (*it)[0].str();
@@ -335,6 +344,67 @@ TEST(ReportModel, AResultFileBesideAJsonDocument) {
     EXPECT_EQ(drives->rows[0].figures[1][0].value, 512);
     EXPECT_EQ(drives->rows[0].figures[1][2].value, 2000);
     EXPECT_EQ(drives->rows[0].figures[0][2].text, "4,726.50");
+    // The result file cannot hold warnings: the page says it records none,
+    // never that nothing made its figures less trustworthy.
+    EXPECT_EQ(m.recordsConditions, (std::vector<bool>{true, false}));
+    const std::string html = report_html({{"a.bmf", *lines}});
+    EXPECT_NE(html.find("<p>Not recorded: a result file holds only the log's lines, not the conditions of the run.</p>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("None: nothing made"), std::string::npos);
+}
+
+// The page names each run's time, settings and machine, and warns above
+// the figures where the runs differ.
+TEST(ReportPage, RunsNamedAndTheirDifferencesWarned) {
+    json a = load("full_run.json"), b = load("other_machine.json");
+    a["started_at"] = "2027-01-02T03:05:31.123Z";
+    const std::string html = report_html({{"a.json", a}, {"b.json", b}});
+    EXPECT_NE(html.find("<span class=\"context\">started 2027-01-02 03:05:31 UTC; all, single-threaded, short test; "),
+              std::string::npos);
+    EXPECT_NE(html.find("<span class=\"context\">time not recorded; all, multi-threaded, short test; Intel(R) Core(TM) "
+                        "i5-8250U CPU @ 1.60GHz, 8 cores, 7.7 GiB, Linux 6.1.0-18-amd64</span>"),
+              std::string::npos);
+    const size_t warning = html.find("<p class=\"compare-warning\">Warning: run 2 is multi-threaded, run 1 "
+                                     "single-threaded: the CPU figures are not comparable</p>");
+    EXPECT_NE(warning, std::string::npos);
+    EXPECT_LT(warning, html.find("<h2>CPU</h2>"));
+    EXPECT_EQ(report_html({{"a.json", a}, {"a again", a}}).find("compare-warning\">"), std::string::npos);
+}
+
+// A --repeat document: its statistics shown, its bars' error bars one
+// standard deviation of the rate, scaled to the score the bar draws; the
+// chart writes each bar's value and draws the error bars.
+TEST(ReportModel, RepeatStatisticsAndErrorBars) {
+    json rep = load("full_run.json");
+    rep["repeat"] = {{"count", 3}, {"runs", json::array()},
+                     {"statistics", {{{"section", "cpu"}, {"test", "Linpack"}, {"figure", "rate"}, {"runs", 3},
+                                      {"mean", 28000000.0}, {"stdev", 2826815.4}, {"cv_percent", 10.1}}}}};
+    const ReportModel m = build_report_model({{"a.json", load("full_run.json")}, {"r.json", rep}});
+    ASSERT_EQ(m.statistics.size(), 2u);
+    EXPECT_TRUE(m.statistics[0].empty());
+    ASSERT_EQ(m.statistics[1].size(), 1u);
+    EXPECT_EQ(m.statistics[1][0].stdev.text, "2,826,815.40");
+    const ReportTable* cpu = find_table(m, "CPU", "Tests");
+    ASSERT_NE(cpu, nullptr);
+    const ReportTable::Row* linpack = find_row(*cpu, "Linpack");
+    ASSERT_NE(linpack, nullptr);
+    EXPECT_TRUE(std::isnan(linpack->chartErrors[0]));
+    // Rate 28268154 scores 3734234.35: a tenth of the rate is a tenth of the score.
+    EXPECT_NEAR(linpack->chartErrors[1], 373423.4346, 0.01);
+    EXPECT_TRUE(std::isnan(find_row(*cpu, "assignment")->chartErrors[1]));
+
+    plat::BarChart chart;
+    chart.categories = {"Linpack"};
+    chart.series.push_back({"r.json", {10, 20, 30}, {3734234.35}, {"3,734,234.35"}, {}});
+    const std::string plain = plat::DrawBarChartSvg(chart).svg;
+    chart.series[0].errors = {373423.43};
+    const std::string barred = plat::DrawBarChartSvg(chart).svg;
+    EXPECT_NE(plain.find(">3,734,234.35<"), std::string::npos) << "the bar's value as its label";
+    EXPECT_GT(barred.size(), plain.size()) << "the error bar's lines";
+    const std::string html = report_html({{"a.json", load("full_run.json")}, {"r.json", rep}});
+    EXPECT_NE(html.find("<h2>Repeated runs</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>cpu</td><th>Linpack</th><td>rate</td><td class=\"n\">3</td><td class=\"n\">28,000,000.00</td>"),
+              std::string::npos);
 }
 
 // --report of a batch run: the run's own document; with --repeat, each run.
@@ -355,6 +425,8 @@ TEST(BatchReport, EveryRunOfARepeatIsADocument) {
     EXPECT_EQ(two[0].document["finished"], true);
     EXPECT_EQ(two[0].document["warnings"], json::array({"first warning"}));
     EXPECT_EQ(two[1].document["finished"], false);
+    EXPECT_FALSE(two[0].document.contains("repeat"));
+    EXPECT_TRUE(two[1].document["repeat"]["statistics"].is_array()) << "the last run carries the statistics";
 }
 
 // What a chart's axis covers: a linear axis from 0, a logarithmic one from

@@ -51,6 +51,37 @@ TEST(BatchOptions, AcceptedCommandLines) {
     EXPECT_TRUE(parse({"--help"}).help);
 }
 
+// "--option=value" says what "--option value" says; a list goes on after
+// its first value; --tests takes its sections in any case.
+TEST(BatchOptions, ValuesAfterAnEqualsSign) {
+    const struct {
+        std::vector<std::string> joined, apart;
+    } cases[] = {
+        {{"--batch", "--tests=CPU", "--out=r.bmf"}, {"--batch", "--tests", "cpu", "--out", "r.bmf"}},
+        {{"--batch", "--json=a=b.json", "--drive=/", "--drive=/home"},
+         {"--batch", "--json", "a=b.json", "--drive", "/", "--drive", "/home"}},
+        {{"--compare=a.bmf", "b.bmf", "--csv=-"}, {"--compare", "a.bmf", "b.bmf", "--csv", "-"}},
+        {{"--batch", "--repeat=3", "--tests=Video,DISK,cpu"}, {"--batch", "--repeat", "3", "--tests", "all"}},
+    };
+    for (const auto& c : cases) {
+        const BatchOptions j = parse(c.joined), a = parse(c.apart);
+        EXPECT_EQ(j.error, "") << c.joined[1];
+        EXPECT_EQ(j.error, a.error);
+        EXPECT_EQ(j.testValue, a.testValue) << c.joined[1];
+        EXPECT_EQ(j.outFile, a.outFile);
+        EXPECT_EQ(j.jsonFile, a.jsonFile);
+        EXPECT_EQ(j.csvFile, a.csvFile);
+        EXPECT_EQ(j.drives, a.drives);
+        EXPECT_EQ(j.compareFiles, a.compareFiles);
+        EXPECT_EQ(j.repeat, a.repeat);
+    }
+    // An '=' in a value that follows its option apart is the value's own.
+    EXPECT_EQ(parse({"--batch", "--out", "--x=1"}).outFile, "--x=1");
+    EXPECT_EQ(parse({"--batch", "--single=1"}).error, "--single takes no value");
+    EXPECT_EQ(parse({"--batch", "--out="}).error, "--out needs a value");
+    EXPECT_EQ(usage_error_text("--out needs a value"), "quobrix: --out needs a value\nTry 'quobrix --help'.\n");
+}
+
 TEST(BatchOptions, UsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--batch", "--tests"}, {"--batch", "--tests", "gpu"}, {"--batch", "--bogus"},
@@ -102,8 +133,8 @@ TEST(BatchOptions, ContradictionsAndSetsNoRunHas) {
         {{"--batch", "--mail", "a@b", "--subject", "x", "--subject", "y"}, "--subject given twice"},
         {{"--batch", "--tests", "cpu,disk"}, "--tests cpu,disk: a run takes one section or all three"},
         {{"--batch", "--tests", "disk,video"}, "--tests disk,video: a run takes one section or all three"},
-        {{"--batch", "--tests", "cpu,"}, "unknown test set ''"},
-        {{"--batch", "--tests", "cpu,gpu"}, "unknown test set 'gpu'"},
+        {{"--batch", "--tests", "cpu,"}, "unknown test set '' (all, cpu, disk or video)"},
+        {{"--batch", "--tests", "cpu,gpu"}, "unknown test set 'gpu' (all, cpu, disk or video)"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }
@@ -156,6 +187,13 @@ TEST(BatchOptions, HistoryOptions) {
     o = parse({"--json", "--history"});
     EXPECT_TRUE(o.historyJson) << "an option after --json is no file name";
     EXPECT_EQ(o.error, "");
+    o = parse({"--history", "--limit=5", "--since", "2027-01-02 03:05", "--host", "bench-box"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.historyLimit, 5);
+    EXPECT_EQ(o.historySince, "2027-01-02 03:05");
+    EXPECT_EQ(o.historyHost, "bench-box");
+    EXPECT_EQ(parse({"--history", "--since", "2027-01-02T03:05"}).error, "");
+    EXPECT_EQ(parse({"--history", "--since", "2027-01-02"}).error, "");
     o = parse({"--history", "--delete", "@last"});
     EXPECT_EQ(o.deleteRun, "@last");
     o = parse({"--batch", "--tests", "disk", "--no-history", "--json", "r.json"});
@@ -174,6 +212,14 @@ TEST(BatchOptions, HistoryOptions) {
         {{"--batch", "--json", "--progress"}, "--json needs a value"},
         {{"--history", "--json", "--json"}, "--json given twice"},
         {{"--no-history"}, "options need --batch"},
+        {{"--batch", "--limit", "3"}, "--limit, --since and --host need --history"},
+        {{"--history", "--host", "a", "--delete", "3"}, "--delete removes one run: drop --limit, --since and --host"},
+        {{"--history", "--limit", "0"}, "--limit 0: a number of runs from 1 on"},
+        {{"--history", "--limit", "2x"}, "--limit 2x: a number of runs from 1 on"},
+        {{"--history", "--since", "2027-13-01"}, "--since 2027-13-01: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
+        {{"--history", "--since", "2027-01-02 25:00"},
+         "--since 2027-01-02 25:00: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
+        {{"--history", "--since", "yesterday"}, "--since yesterday: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }

@@ -15,6 +15,11 @@ struct ChartSeries {
     std::string name;
     Color color;
     std::vector<double> values;  // one per category; NaN, or one ChartDraws refuses: no bar there
+    // Per category, optional: the text written beside the bar's end ("" or
+    // left out: none), and the half-length of an error bar drawn across
+    // its end (NaN or left out: none).
+    std::vector<std::string> labels = {};
+    std::vector<double> errors = {};
 };
 
 // Horizontal bars: the categories run down the left side, first at the top;

@@ -48,6 +48,8 @@ std::vector<Drive> ListDrives();
 // The id of the file system that holds `path` (what stat calls st_dev);
 // 0 when the path cannot be examined (last error set).
 uint64_t FileSystemId(const std::string& path);
+// True when `path` names a directory (a symlink to one counts).
+bool IsDirectory(const std::string& path);
 
 // Bytes the user may still write on the file system of `root`; false (last
 // error set) when it cannot be asked.

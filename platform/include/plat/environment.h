@@ -15,5 +15,8 @@ std::string HostName();
 
 // True when the program's standard error goes to a terminal.
 bool StandardErrorIsTerminal();
+// The width in columns of the terminal standard error goes to, asked anew
+// each time (the window may have been resized); 0 when it is no terminal.
+int StandardErrorColumns();
 
 }  // namespace plat
