@@ -134,6 +134,11 @@ std::string side_by_side(const std::vector<MachineRuns>& machines) {
 std::string over_time(const std::vector<MachineRuns>& machines) {
     std::string out = "<h2>Each machine over time</h2>\n<p>Each host's newest runs (at most " +
                       std::to_string(kMachineRunsShown) + ") in the order they were recorded, the first at the top.</p>\n";
+    const bool charts = machines.size() <= kMachinesCharted;
+    if (!charts)
+        out += "<p class=\"note\">No charts: the runs of " + std::to_string(machines.size()) +
+               " hosts are more than are charted (at most " + std::to_string(kMachinesCharted) +
+               "); the tables show them all, and a PATTERN of --machines chooses fewer hosts.</p>\n";
     for (const MachineRuns& m : machines) {
         std::vector<const StoredRun*> runs;
         std::vector<std::string> labels;
@@ -145,7 +150,7 @@ std::string over_time(const std::vector<MachineRuns>& machines) {
         std::vector<const Mark*> marks;
         std::vector<std::vector<std::optional<double>>> values;
         present_marks(runs, &marks, &values);
-        if (runs.size() > 1 && !marks.empty()) out += marks_chart(m.host, labels, marks, values);
+        if (charts && runs.size() > 1 && !marks.empty()) out += marks_chart(m.host, labels, marks, values);
         out += "<table class=\"runs\">\n<tr><th>Run</th><th>Settings</th>" + marks_headings() + "</tr>\n";
         for (const StoredRun* r : runs) {
             out += "<tr><th>" + html_escape(run_label(*r)) + "</th><td>" + html_escape(history::settings_text(*r)) +

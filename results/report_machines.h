@@ -2,6 +2,7 @@
 // latest run of each host, and "Each machine over time", each host's marks
 // over its newest runs.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 
 // The most runs of one host that "Each machine over time" shows.
 constexpr int kMachineRunsShown = 20;
+// The most hosts whose runs "Each machine over time" charts: a chart of a
+// host is some 200 KB of the page and takes its time to draw, so that a
+// store of many hosts gives their tables alone.
+constexpr size_t kMachinesCharted = 50;
 
 // The page, UTF-8, of `machines` (each with its runs newest first, as the
 // store gives them); `processor_part`, when not empty, is what chose them.

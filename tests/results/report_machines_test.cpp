@@ -94,3 +94,17 @@ TEST(ReportMachines, NoHostMatches) {
     EXPECT_EQ(html.find("Machines side by side"), std::string::npos);
     EXPECT_NE(html.rfind("</html>\n"), std::string::npos);
 }
+
+TEST(ReportMachines, ManyHostsOverTimeInTablesAlone) {
+    for (const size_t hosts : {kMachinesCharted, kMachinesCharted + 1}) {
+        std::vector<MachineRuns> machines;
+        for (size_t k = 0; k < hosts; ++k)
+            machines.push_back({"host" + std::to_string(k), "cpu", 4, std::nullopt, {run(2, 20.5, 9), run(1, 10.5, 8)}});
+        const std::string html = machines_report_html(machines, "");
+        const std::string over = between(html, "<h2>Each machine over time</h2>", "</body>");
+        const bool charted = hosts <= kMachinesCharted;
+        EXPECT_EQ(alts(over).size(), charted ? hosts : 0u) << hosts << " hosts";
+        EXPECT_EQ(over.find("No charts: the runs of " + std::to_string(hosts) + " hosts") != std::string::npos, !charted);
+        EXPECT_NE(over.find("<h3>host" + std::to_string(hosts - 1) + "</h3>"), std::string::npos) << "a table of each";
+    }
+}
