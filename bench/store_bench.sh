@@ -120,3 +120,12 @@ plan "every host's latest run and newest 20" "WITH latest AS (SELECT l.host, l.m
   CROSS JOIN LATERAL (SELECT $cols FROM runs WHERE runs.host = chosen.host ORDER BY id DESC LIMIT 20) r
   ORDER BY chosen.host, r.id DESC"
 plan "a run's document" "SELECT document FROM runs WHERE id = 50000"
+
+# What the index runs_by_host is worth: the commands that find one host's
+# runs, without it.
+sql "DROP INDEX runs_by_host"
+median "without runs_by_host: --history --store --host --limit 50" \
+  "$bin" --history --store "$store" --host "$checked" --limit 50
+median "without runs_by_host: --report --machines (all hosts)" "$bin" --report "$work/all.html" --machines --store "$store"
+median "without runs_by_host: --check @last --store" "$bin" --check @last --store "$store"
+sql "CREATE INDEX runs_by_host ON runs (host, id)"

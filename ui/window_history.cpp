@@ -5,6 +5,7 @@
 #include "common/result_record.h"
 #include "core/driver.h"
 #include "plat/msgbox.h"
+#include "results/background_send.h"
 #include "results/run_history.h"
 
 bool window_records_history = true;
@@ -12,5 +13,12 @@ bool window_records_history = true;
 void record_window_run() {
     if (!window_records_history || !run_finished) return;
     const std::string warning = record_run_in_history(result_record);
-    if (!warning.empty()) plat::MessageBox(nullptr, warning, "History", plat::Icon::Exclamation);
+    if (!warning.empty()) {
+        plat::MessageBox(nullptr, warning, "History", plat::Icon::Exclamation);
+        return;
+    }
+    // The history is the store's outbox; the window goes on while it is sent.
+    send_runs_to_store_in_background([](const std::string& w) {
+        if (!w.empty()) plat::MessageBox(nullptr, w, "Shared Store", plat::Icon::Exclamation);
+    });
 }
