@@ -104,7 +104,9 @@ echo "page of all hosts: $(stat -c %s "$work/all.html") bytes"
 # The server's side: each query's plan and time, as the program sends it.
 plan() {
   echo "--- $1"
-  sql "EXPLAIN (ANALYZE, COSTS OFF) $2" | grep -E 'Scan|Limit|Execution Time|Sort|Unique|Nested|Hash' | head -n 12
+  sql "EXPLAIN (ANALYZE, COSTS OFF) $2" >"$work/plan"
+  grep -E 'Scan|Limit|Sort|Unique|Nested|Hash' "$work/plan" | head -n 12
+  grep 'Execution Time' "$work/plan"
 }
 cols="id, finished_at, host, sections, multi_threaded, long_test, overall, integer_mark, fpu_mark, disk_mark,
   video_mark, warnings"
