@@ -179,12 +179,20 @@ std::string machines_report_html(const std::vector<MachineRuns>& machines, const
     return out + side_by_side(shown) + over_time(shown) + kReportPageEnd;
 }
 
-std::string write_machines_report(const std::string& path, const std::string& address,
-                                  const std::string& processor_part) {
+std::optional<std::vector<MachineRuns>> read_store_machines(const std::string& address,
+                                                            const std::string& processor_part, std::string* error) {
     history::StoreError e;
     std::unique_ptr<history::SharedStore> store = history::SharedStore::open(address, &e);
-    const auto machines = store ? store->machines(processor_part, kMachineRunsShown, &e) : std::nullopt;
-    if (!machines) return "store: " + address + ": " + e.text;
+    auto machines = store ? store->machines(processor_part, kMachineRunsShown, &e) : std::nullopt;
+    if (!machines) *error = "store: " + address + ": " + e.text;
+    return machines;
+}
+
+std::string write_machines_report(const std::string& path, const std::string& address,
+                                  const std::string& processor_part) {
+    std::string error;
+    const auto machines = read_store_machines(address, processor_part, &error);
+    if (!machines) return error;
     const std::string text = machines_report_html(*machines, processor_part);
     if (!plat::ReplaceFile(path, text.data(), text.size(), nullptr))
         return path + ": " + plat::ErrorText(plat::GetLastError());

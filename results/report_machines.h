@@ -3,6 +3,7 @@
 // over its newest runs.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ constexpr size_t kMachinesCharted = 50;
 // thread.
 std::string machines_report_html(const std::vector<history::MachineRuns>& machines,
                                  const std::string& processor_part);
+
+// The machines of the store at `address` whose processor model holds
+// `processor_part` (empty: all), each with its newest kMachineRunsShown
+// runs; empty, with `*error` set, when the store cannot be read. Needs no
+// user-interface thread.
+std::optional<std::vector<history::MachineRuns>> read_store_machines(const std::string& address,
+                                                                     const std::string& processor_part,
+                                                                     std::string* error);
 
 // Reads the machines of the store at `address` (those whose processor
 // model holds `processor_part`; empty: all) and writes their page to
