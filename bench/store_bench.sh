@@ -120,7 +120,7 @@ plan "every host's latest run and newest 20" "WITH latest AS (SELECT l.host, l.m
   m.memory_bytes FROM latest JOIN machines m ON m.id = latest.machine_id WHERE NULL::text IS NULL
   OR strpos(lower(coalesce(m.processor, '')), lower(NULL)) > 0) SELECT chosen.host, r.* FROM chosen
   CROSS JOIN LATERAL (SELECT $cols FROM runs WHERE runs.host = chosen.host ORDER BY id DESC LIMIT 20) r
-  ORDER BY chosen.host, r.id DESC"
+  ORDER BY chosen.host COLLATE \"C\", r.id DESC"
 plan "a run's document" "SELECT document FROM runs WHERE id = 50000"
 
 # What the index runs_by_host is worth: the commands that find one host's

@@ -237,7 +237,7 @@ std::optional<std::vector<MachineRuns>> SharedStore::machines(const std::string&
                     " SELECT chosen.host, chosen.processor, chosen.cores, chosen.memory_bytes, r.* FROM chosen"
                     " CROSS JOIN LATERAL (SELECT ") +
         kRunColumns + " FROM runs WHERE runs.host = chosen.host ORDER BY id DESC LIMIT $2) r" +
-        " ORDER BY chosen.host, r.id DESC";
+        " ORDER BY chosen.host COLLATE \"C\", r.id DESC";
     auto rows = db_->exec(sql, {processor_part.empty() ? PgValue() : PgValue(processor_part),
                                 std::to_string(std::max(1, runs_per_host))},
                           error);

@@ -41,8 +41,9 @@ public:
     std::optional<int64_t> find_run(const std::string& host, const std::string& reference, StoreError* error) override;
     std::optional<std::string> run_document(int64_t id, StoreError* error) override;
     // Every host whose latest run came from a processor whose model holds
-    // `processor_part` (any case; empty: every host), by host name, each
-    // with its newest `runs_per_host` runs.
+    // `processor_part` (any case; empty: every host), by host name (byte
+    // by byte, whatever the database's collation), each with its newest
+    // `runs_per_host` runs.
     std::optional<std::vector<MachineRuns>> machines(const std::string& processor_part, int runs_per_host,
                                                      StoreError* error);
 

@@ -174,10 +174,10 @@ sql "INSERT INTO runs (run_uuid, machine_id, finished_at, host, sections, multi_
   FROM machines m CROSS JOIN generate_series(1, 25) i
   WHERE m.host = 'lab-a' OR (m.host = 'lab-b' AND (i <= 2) = (m.processor <> 'Other Chip') AND i <= 4)
   ORDER BY i"
-history() { status=0; "$bin" --history --store "$store" "$@" >"$work/out" 2>"$work/err" || status=$?; }
+list_store() { status=0; "$bin" --history --store "$store" "$@" >"$work/out" 2>"$work/err" || status=$?; }
 while IFS='|' read -r options want; do
   # shellcheck disable=SC2086
-  history $options
+  list_store $options
   [ "$status" = 0 ] || fail "--history --store $options: status $status"
   got=$(tail -n +2 "$work/out" | awk '{ printf "%s%s", sep, $7; sep = " " }')
   [ "$got" = "$want" ] || fail "--history --store $options: overall marks '$got', not '$want'"
@@ -213,7 +213,8 @@ report --machines "cpu ALPHA" --store "$store"
 machines_page lab-a || fail "--machines PATTERN: the page"
 report --machines --store "$store"
 [ "$status" = 0 ] || fail "--machines: status $status"
-machines_page "lab-a,lab-b,$host" || machines_page "$host,lab-a,lab-b" || fail "--machines: the page"
+# By host name, byte by byte.
+machines_page "$(printf '%s\n' lab-a lab-b "$host" | LC_ALL=C sort | paste -sd,)" || fail "--machines: the page"
 grep -q '<th>lab-b</th><td>Other Chip</td>' "$work/machines.html" || fail "lab-b's latest machine"
 rm "$work/machines.html"
 while IFS='|' read -r what want says; do
