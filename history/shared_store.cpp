@@ -1,5 +1,7 @@
 #include "history/shared_store.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "history/pg_connection.h"
@@ -61,21 +63,26 @@ const char* const kRunColumns =
     "id, finished_at, host, sections, multi_threaded, long_test, overall, integer_mark, fpu_mark, disk_mark,"
     " video_mark, warnings";
 
-StoredRun stored_run(const PgRow& row) {
+// The run in the row's columns from `at` on, in the order of kRunColumns.
+StoredRun stored_run(const PgRow& row, size_t at = 0) {
     StoredRun r;
-    r.id = integer(row[0]);
-    r.finished_at = integer(row[1]);
-    r.host = row[2].value_or("");
-    r.sections = row[3].value_or("");
-    r.multi_threaded = integer(row[4]) != 0;
-    r.long_test = integer(row[5]) != 0;
-    r.overall = real(row[6]);
-    r.integer_mark = real(row[7]);
-    r.fpu_mark = real(row[8]);
-    r.disk_mark = real(row[9]);
-    r.video_mark = real(row[10]);
-    r.warnings = static_cast<int>(integer(row[11]));
+    r.id = integer(row[at]);
+    r.finished_at = integer(row[at + 1]);
+    r.host = row[at + 2].value_or("");
+    r.sections = row[at + 3].value_or("");
+    r.multi_threaded = integer(row[at + 4]) != 0;
+    r.long_test = integer(row[at + 5]) != 0;
+    r.overall = real(row[at + 6]);
+    r.integer_mark = real(row[at + 7]);
+    r.fpu_mark = real(row[at + 8]);
+    r.disk_mark = real(row[at + 9]);
+    r.video_mark = real(row[at + 10]);
+    r.warnings = static_cast<int>(integer(row[at + 11]));
     return r;
+}
+
+std::optional<int64_t> optional_integer(const PgValue& v) {
+    return v ? std::optional<int64_t>(integer(v)) : std::nullopt;
 }
 
 }  // namespace
@@ -213,6 +220,35 @@ std::optional<std::string> SharedStore::run_document(int64_t id, StoreError* err
     auto rows = db_->exec("SELECT document FROM runs WHERE id = $1", {std::to_string(id)}, error);
     if (!rows || rows->empty()) return std::nullopt;
     return (*rows)[0][0];
+}
+
+std::optional<std::vector<MachineRuns>> SharedStore::machines(const std::string& processor_part, int runs_per_host,
+                                                              StoreError* error) {
+    // Each host's newest runs through runs_by_host, backwards from its
+    // latest: the work grows with the hosts and the runs shown, not with
+    // the runs stored.
+    const std::string sql =
+        std::string("WITH latest AS (SELECT l.host, l.machine_id FROM (SELECT DISTINCT host FROM machines) h"
+                    " CROSS JOIN LATERAL (SELECT host, machine_id FROM runs WHERE runs.host = h.host"
+                    " ORDER BY id DESC LIMIT 1) l),"
+                    " chosen AS (SELECT latest.host, m.processor, m.cores, m.memory_bytes FROM latest"
+                    " JOIN machines m ON m.id = latest.machine_id"
+                    " WHERE $1::text IS NULL OR strpos(lower(coalesce(m.processor, '')), lower($1)) > 0)"
+                    " SELECT chosen.host, chosen.processor, chosen.cores, chosen.memory_bytes, r.* FROM chosen"
+                    " CROSS JOIN LATERAL (SELECT ") +
+        kRunColumns + " FROM runs WHERE runs.host = chosen.host ORDER BY id DESC LIMIT $2) r" +
+        " ORDER BY chosen.host COLLATE \"C\", r.id DESC";
+    auto rows = db_->exec(sql, {processor_part.empty() ? PgValue() : PgValue(processor_part),
+                                std::to_string(std::max(1, runs_per_host))},
+                          error);
+    if (!rows) return std::nullopt;
+    std::vector<MachineRuns> list;
+    for (const PgRow& row : *rows) {
+        if (list.empty() || list.back().host != row[0].value_or(""))
+            list.push_back({row[0].value_or(""), row[1], optional_integer(row[2]), optional_integer(row[3]), {}});
+        list.back().runs.push_back(stored_run(row, 4));
+    }
+    return list;
 }
 
 }  // namespace history

@@ -11,6 +11,15 @@ namespace history {
 
 class PgConnection;
 
+// A host of the store with its newest runs: the machine its latest run
+// came from, and the runs newest first.
+struct MachineRuns {
+    std::string host;
+    std::optional<std::string> processor;
+    std::optional<int64_t> cores, memory_bytes;
+    std::vector<StoredRun> runs;
+};
+
 // How long the store may take: to connect (TLS and login included), and
 // to answer each statement.
 constexpr int kStoreConnectMs = 10000;
@@ -31,6 +40,12 @@ public:
     std::optional<std::vector<StoredRun>> list_runs(const RunQuery& query, StoreError* error) override;
     std::optional<int64_t> find_run(const std::string& host, const std::string& reference, StoreError* error) override;
     std::optional<std::string> run_document(int64_t id, StoreError* error) override;
+    // Every host whose latest run came from a processor whose model holds
+    // `processor_part` (any case; empty: every host), by host name (byte
+    // by byte, whatever the database's collation), each with its newest
+    // `runs_per_host` runs.
+    std::optional<std::vector<MachineRuns>> machines(const std::string& processor_part, int runs_per_host,
+                                                     StoreError* error);
 
 private:
     explicit SharedStore(std::unique_ptr<PgConnection> c);

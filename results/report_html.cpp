@@ -68,13 +68,7 @@ public:
     Page(const ReportModel& m, std::string marks) : m_(m), marks_(std::move(marks)) {}
 
     std::string write() {
-        out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-        // Nothing on the page may load or run anything, whatever a document held.
-        out_ +=
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-            "img-src data:\">\n<title>Quobrix results</title>\n<style>";
-        out_ += kStyle;
-        out_ += "</style>\n</head>\n<body>\n<h1>Quobrix results</h1>\n";
+        out_ += report_page_start_html("Quobrix results");
         // What qualifies the figures first, then the figures, then the machines.
         sources();
         warnings();
@@ -89,7 +83,7 @@ public:
         statistics();
         out_ += marks_;
         facts();
-        out_ += "</body>\n</html>\n";
+        out_ += kReportPageEnd;
         return std::move(out_);
     }
 
@@ -292,6 +286,16 @@ private:
 }  // namespace
 
 const plat::Color kReportReferenceColor = {0xd6, 0x27, 0x28};
+const char* const kReportPageEnd = "</body>\n</html>\n";
+
+std::string report_page_start_html(const std::string& title) {
+    // Nothing on the page may load or run anything, whatever a document held.
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+           "img-src data:\">\n<title>" +
+           html_escape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" + html_escape(title) +
+           "</h1>\n";
+}
 
 std::string chart_image_html(const plat::BarChart& chart, const std::string& alt) {
     const plat::ChartPicture picture = plat::DrawBarChartSvg(chart);

@@ -16,6 +16,11 @@ std::string report_html(const std::vector<ReportSource>& sources);
 // it was when writing fails. False with the layer's last error set.
 bool write_report_html(const std::string& path, const std::vector<ReportSource>& sources);
 
+// The start of a page (its head, the report's style, the heading `title`)
+// and its end, around other contents.
+std::string report_page_start_html(const std::string& title);
+extern const char* const kReportPageEnd;
+
 // A chart as an image inside the page (its SVG as a data address), or
 // empty when it could not be drawn; `alt` names it.
 std::string chart_image_html(const plat::BarChart& chart, const std::string& alt);

@@ -1,6 +1,7 @@
 #include "ui/batch_options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -98,36 +99,21 @@ std::string history_option_error(const BatchOptions& o) {
         return "--history runs no tests: drop the test and file options";
     if (o.history && o.noHistory) return "--no-history contradicts --history";
     if (!o.deleteRun.empty() && !o.history) return "--delete needs --history";
-    const bool filters = o.historyLimit != 0 || !o.historySince.empty() || !o.historyHost.empty();
-    if (filters && !o.history) return "--limit, --since and --host need --history";
-    if (filters && !o.deleteRun.empty()) return "--delete removes one run: drop --limit, --since and --host";
+    const bool filters = o.historyLimit != 0 || o.historySince != 0 || !o.historyHost.empty();
+    if (filters && !o.history) return "--host, --since and --limit need --history";
+    if (filters && !o.deleteRun.empty()) return "--delete removes one run: drop --host, --since and --limit";
     if (o.historyJson && !o.history) return "--json needs a value";
     if (o.storeSync && (o.batch || o.history || o.check || runOptions || files))
         return "--store-sync runs no tests: drop the other options (but --store)";
     if (o.checkRuns != 0 && !o.check) return "--check-runs needs --check";
+    if (o.machines && o.reportFile.empty()) return "--machines needs --report";
+    if (o.machines && (o.batch || o.history || o.check || o.storeSync || runOptions || !o.jsonFile.empty() ||
+                       !o.openFile.empty() || !o.outFile.empty() || !o.compareFiles.empty()))
+        return "--machines runs no tests: drop the other options (but --report and --store)";
     if (o.check && !o.checkReference.empty() && (o.batch || o.history))
         return "--check " + o.checkReference + " checks a stored run: drop --batch and --history";
     if (o.check && o.history) return "--check needs a run: drop --history";
     return "";
-}
-
-bool digits(const std::string& t, size_t at, size_t n, int low, int high) {
-    if (at + n > t.size()) return false;
-    int v = 0;
-    for (size_t k = at; k < at + n; ++k) {
-        if (t[k] < '0' || t[k] > '9') return false;
-        v = v * 10 + (t[k] - '0');
-    }
-    return v >= low && v <= high;
-}
-
-// A date --since takes: "YYYY-MM-DD", or with a time "YYYY-MM-DD HH:MM"
-// (a 'T' may stand for the blank).
-bool is_since_date(const std::string& t) {
-    const bool date = (t.size() == 10 || t.size() == 16) && digits(t, 0, 4, 1970, 9999) && t[4] == '-' &&
-                      digits(t, 5, 2, 1, 12) && t[7] == '-' && digits(t, 8, 2, 1, 31);
-    if (!date || t.size() == 10) return date;
-    return (t[10] == ' ' || t[10] == 'T') && digits(t, 11, 2, 0, 23) && t[13] == ':' && digits(t, 14, 2, 0, 59);
 }
 
 // A count of runs as a plain whole number: "3", not "3x", "+3" or "1e2".
@@ -136,6 +122,37 @@ std::string set_repeat(BatchOptions& o, const char* v) {
     for (const char* p = v; *p != '\0' && n <= 100; ++p) n = *p >= '0' && *p <= '9' ? n * 10 + (*p - '0') : 101;
     if (*v == '\0' || n < 1 || n > 100) return std::string("--repeat ") + v + ": a number of runs from 1 to 100";
     o.repeat = n;
+    return "";
+}
+
+// --history's choice of runs: --host NAME, --since YYYY-MM-DD (from the
+// start of that day, UTC), --limit N (the newest N).
+std::string set_history_filter(BatchOptions& o, const char* option, const char* v) {
+    const std::string name = option;
+    if (name == "--host") {
+        o.historyHost = v;
+        return "";
+    }
+    if (name == "--since") {
+        int y = 0, m = 0, d = 0;
+        char rest = 0;
+        const bool read = std::strlen(v) == 10 && std::sscanf(v, "%4d-%2d-%2d%c", &y, &m, &d, &rest) == 3;
+        const int days_in[] = {31, (y % 4 == 0 && y % 100 != 0) || y % 400 == 0 ? 29 : 28, 31, 30, 31, 30,
+                               31, 31, 30, 31, 30, 31};
+        if (!read || y < 1970 || m < 1 || m > 12 || d < 1 || d > days_in[m - 1])
+            return std::string("--since ") + v + ": a date as YYYY-MM-DD, from 1970-01-01";
+        // Days since 1970 of a civil date (proleptic Gregorian calendar).
+        const int yy = m <= 2 ? y - 1 : y;
+        const int era = yy / 400, yoe = yy - era * 400;
+        const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+        const int64_t days = int64_t{era} * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+        o.historySince = days * 86400;
+        return "";
+    }
+    int n = 0;
+    for (const char* p = v; *p != '\0' && n <= 1000000; ++p) n = *p >= '0' && *p <= '9' ? n * 10 + (*p - '0') : 1000001;
+    if (n < 1 || n > 1000000) return std::string("--limit ") + v + ": a number of runs from 1 to 1000000";
+    o.historyLimit = n;
     return "";
 }
 
@@ -188,6 +205,12 @@ const BatchOption kBatchOptionTable[] = {
      [](BatchOptions& o, const char*) { o.history = true; return std::string(); }},
     {"--delete", nullptr, "ID", "with --history: remove run ID (or @last, @-1 ...)\nfrom the history",
      set_delete},
+    {"--host", nullptr, "NAME", "with --history: only the runs of host NAME",
+     [](BatchOptions& o, const char* v) { return set_history_filter(o, "--host", v); }},
+    {"--since", nullptr, "DATE", "with --history: only the runs since DATE\n(YYYY-MM-DD, from 00:00 UTC)",
+     [](BatchOptions& o, const char* v) { return set_history_filter(o, "--since", v); }},
+    {"--limit", nullptr, "N", "with --history: only the newest N runs",
+     [](BatchOptions& o, const char* v) { return set_history_filter(o, "--limit", v); }},
     {"--store", nullptr, "URI",
      "also keep the runs in the shared PostgreSQL store at\n"
      "URI (postgresql://USER@HOST/DB; its password comes\n"
@@ -215,24 +238,6 @@ const BatchOption kBatchOptionTable[] = {
          o.checkRuns = static_cast<int>(n);
          return std::string();
      }},
-    {"--limit", nullptr, "N", "with --history: list the newest N runs only",
-     [](BatchOptions& o, const char* v) {
-         int n = 0;
-         for (const char* p = v; *p != '\0' && n <= 1000000; ++p) n = *p >= '0' && *p <= '9' ? n * 10 + (*p - '0') : -1;
-         if (*v == '\0' || n < 1 || n > 1000000) return std::string("--limit ") + v + ": a number of runs from 1 on";
-         o.historyLimit = n;
-         return std::string();
-     }},
-    {"--since", nullptr, "DATE",
-     "with --history: only runs that finished on or after\nDATE (YYYY-MM-DD or 'YYYY-MM-DD HH:MM', local time)",
-     [](BatchOptions& o, const char* v) {
-         if (!is_since_date(v))
-             return std::string("--since ") + v + ": a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'";
-         o.historySince = v;
-         return std::string();
-     }},
-    {"--host", nullptr, "NAME", "with --history: only runs made on host NAME",
-     [](BatchOptions& o, const char* v) { o.historyHost = v; return std::string(); }},
     {"--report", nullptr, "FILE",
      "also write the results (of the run, or of the files\n"
      "of --open or --compare) as an HTML page, with bar\n"
@@ -242,6 +247,16 @@ const BatchOption kBatchOptionTable[] = {
      "also write the figures as CSV, a row per test and\n"
      "figure (with --compare: a column per document)",
      [](BatchOptions& o, const char* v) { o.csvFile = v; return std::string(); }},
+    {"--machines", nullptr, "[PATTERN]",
+     "with --report and a store: the page is of the store's\n"
+     "machines, the latest run of each host side by side\n"
+     "and each host's marks over its runs (with PATTERN:\n"
+     "the hosts whose processor model holds it); runs no tests",
+     [](BatchOptions& o, const char* v) {
+         o.machines = true;
+         o.machinesPattern = v;
+         return std::string();
+     }, false, false, true},
     {"--open", nullptr, "FILE",
      "print a result file's lines as the log holds them\n"
      "(run no tests; with --out, save them again)",
@@ -397,7 +412,7 @@ BatchOptions parse_batch_options(int argc, char** argv) {
     // Two documents on one standard output could not be told apart.
     const int toStdout = (o.jsonFile == "-") + (o.reportFile == "-") + (o.csvFile == "-");
     if (o.error.empty() && toStdout > 1) o.error = "only one of --json, --report and --csv can write to standard output";
-    const bool standalone = o.history || o.storeSync || (o.check && !o.checkReference.empty());
+    const bool standalone = o.history || o.storeSync || o.machines || (o.check && !o.checkReference.empty());
     if (o.error.empty() && !o.batch && !o.help && !o.version && !compare && !standalone && argc > 1)
         o.error = "options need --batch";
     bool runOptions = o.testValue != 0 || o.multi != -1 || o.longTest != -1 || !o.drives.empty() || o.repeat != 0;

@@ -2,6 +2,7 @@
 // --help text and the man page are all made from.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct BatchOptions {
     std::string openFile;  // --open: print this result file's lines instead of running tests
     std::string reportFile;  // --report: the results as an HTML page with charts
     std::string csvFile;     // --csv: the figures as comma-separated values
+    // --machines: the report is of the store's machines (those whose
+    // processor model holds machinesPattern; empty: all).
+    bool machines = false;
+    std::string machinesPattern;
     std::vector<std::string> compareFiles;  // --compare: documents to set side by side (runs no tests)
     int repeat = 0;  // --repeat: runs of the chosen sections, 1 to 100 (0: not given, one run)
     std::string printPdf;    // --print-pdf: the log's pages also go to this PDF file
@@ -33,6 +38,10 @@ struct BatchOptions {
     // or --delete one; --no-history: record no run this time.
     bool history = false, historyJson = false, noHistory = false;
     std::string deleteRun;
+    // --host, --since, --limit: which runs --history lists (empty, 0, 0: all).
+    std::string historyHost;
+    int64_t historySince = 0;  // seconds since 1970, UTC
+    int historyLimit = 0;
     // --store: the shared store for this run; --store-sync: send what the
     // history holds for it and end.
     std::string storeAddress;
@@ -42,9 +51,6 @@ struct BatchOptions {
     bool check = false;
     std::string checkReference;
     int checkRuns = 0;  // 0: not given (the default)
-    // --limit, --since, --host: which runs --history lists.
-    int historyLimit = 0;
-    std::string historySince, historyHost;
     std::string error;   // non-empty: a usage error
 };
 

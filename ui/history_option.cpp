@@ -9,7 +9,6 @@
 #include "history/listing.h"
 #include "history/record.h"
 #include "history/results_store.h"
-#include "history/run_filter.h"
 #include "plat/data_dir.h"
 #include "plat/error.h"
 #include "plat/file_replace.h"
@@ -39,6 +38,14 @@ int delete_run(history::ResultsStore& store, const std::string& path, const std:
 
 }  // namespace
 
+history::RunQuery history_query(const BatchOptions& o) {
+    history::RunQuery q;
+    q.host = o.historyHost;
+    q.since = o.historySince;
+    q.limit = o.historyLimit;
+    return q;
+}
+
 int history_command(const BatchOptions& o) {
     const std::string path = history_database_path();
     if (path.empty()) {
@@ -59,10 +66,8 @@ int history_command(const BatchOptions& o) {
     std::unique_ptr<history::ResultsStore> store = history::ResultsStore::open(path, history::kBusyTimeoutMs, true, &e);
     if (!store) return fail(path, e);
     if (!o.deleteRun.empty()) return delete_run(*store, path, o.deleteRun);
-    std::optional<std::vector<history::StoredRun>> runs = store->runs(&e);
+    std::optional<std::vector<history::StoredRun>> runs = store->list_runs(history_query(o), &e);
     if (!runs) return fail(path, e);
-    const history::RunFilter filter{static_cast<size_t>(o.historyLimit), o.historySince, o.historyHost};
-    const std::vector<history::StoredRun> listed = history::filter_runs(*runs, filter);
-    std::fputs(o.historyJson ? history::listing_json(listed).c_str() : history::listing_text(listed).c_str(), stdout);
+    std::fputs(o.historyJson ? history::listing_json(*runs).c_str() : history::listing_text(*runs).c_str(), stdout);
     return 0;
 }

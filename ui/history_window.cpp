@@ -12,6 +12,8 @@
 #include "results/run_history.h"
 #include "ui/history_compare.h"
 #include "ui/history_document.h"
+#include "ui/history_machines.h"
+#include "results/store_link.h"
 
 plat::Dialog* hHistory = nullptr;
 
@@ -51,6 +53,15 @@ void follow_selection() {
     plat::EnableDlgItem(hHistory, IDC_HIST_OPEN, n == 1);
     plat::EnableDlgItem(hHistory, IDC_HIST_COMPARE, n >= 2);
     plat::EnableDlgItem(hHistory, IDC_HIST_DELETE, n >= 1);
+    plat::EnableDlgItem(hHistory, IDC_HIST_MACHINES, !configured_store_address().empty() && !store_machines_busy());
+}
+
+void show_machines() {
+    if (!show_store_machines([] {
+            if (hHistory != nullptr && plat::IsDialog(hHistory)) follow_selection();
+        }))
+        return;
+    follow_selection();  // off while the store is read
 }
 
 void fill_list(int selectRow) {
@@ -167,6 +178,7 @@ long HistoryDlgProc(plat::Dialog* dlg, plat::DlgMsg msg, uintptr_t wParam, intpt
                 case IDC_HIST_OPEN: open_selected(); return 1;
                 case IDC_HIST_COMPARE: compare_selected(); return 1;
                 case IDC_HIST_DELETE: delete_selected(); return 1;
+                case IDC_HIST_MACHINES: show_machines(); return 1;
                 case IDC_CANCEL: plat::DestroyDialog(dlg); return 1;
                 default: return 0;
             }

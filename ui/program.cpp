@@ -345,6 +345,7 @@ int quobrix_main(int argc, char** argv) {
     }
 
     if (o.storeSync) return store_sync_command();
+    if (o.machines) return machines_report_command(argc, argv, o);
     if (o.history) return o.storeAddress.empty() ? history_command(o) : store_history_command(o);
     if (o.check && !o.checkReference.empty())
         return check_stored_run(o.checkReference, o.checkRuns != 0 ? o.checkRuns : kCheckRunsDefault);

@@ -6,8 +6,11 @@
 
 #include "history/listing.h"
 #include "history/shared_store.h"
+#include "plat/app.h"
+#include "results/report_machines.h"
 #include "results/store_link.h"
 #include "ui/batch_options.h"
+#include "ui/history_option.h"
 
 int store_sync_command() {
     if (configured_store_address().empty()) {
@@ -26,11 +29,29 @@ int store_sync_command() {
 int store_history_command(const BatchOptions& o) {
     history::StoreError e;
     std::unique_ptr<history::SharedStore> store = history::SharedStore::open(o.storeAddress, &e);
-    auto runs = store ? store->list_runs(history::RunQuery(), &e) : std::nullopt;
+    auto runs = store ? store->list_runs(history_query(o), &e) : std::nullopt;
     if (!runs) {
         std::fprintf(stderr, "quobrix: store: %s: %s\n", o.storeAddress.c_str(), e.text.c_str());
         return 1;
     }
     std::fputs(o.historyJson ? history::listing_json(*runs).c_str() : history::listing_text(*runs).c_str(), stdout);
     return 0;
+}
+
+int machines_report_command(int& argc, char** argv, const BatchOptions& o) {
+    const std::string address = configured_store_address();
+    if (address.empty()) {
+        std::fprintf(stderr, "quobrix: --machines: no store is named (--store URI, QUOBRIX_STORE or the setting "
+                             "StoreAddress)\n");
+        return 2;
+    }
+    // The charts need the toolkit, never a display.
+    plat::AppOptions ao;
+    ao.headless = true;
+    plat::InitApp(argc, argv, ao);
+    const std::string error = write_machines_report(o.reportFile, address, o.machinesPattern);
+    plat::ShutdownApp();
+    if (error.empty()) return 0;
+    std::fprintf(stderr, "quobrix: --report: %s\n", error.c_str());
+    return 1;
 }

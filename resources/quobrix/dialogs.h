@@ -29,7 +29,14 @@ enum MailDialogId {
 
 // "HISTORYDLG": the stored runs, newest first, and what can be done with them.
 extern const plat::DialogResource kHistoryDialog;
-enum HistoryDialogId { IDC_HIST_LIST = 10, IDC_HIST_OPEN = 11, IDC_HIST_COMPARE = 12, IDC_HIST_DELETE = 13 };
+// IDC_HIST_MACHINES: the page of the shared store's machines, when a store is named.
+enum HistoryDialogId {
+    IDC_HIST_LIST = 10,
+    IDC_HIST_OPEN = 11,
+    IDC_HIST_COMPARE = 12,
+    IDC_HIST_DELETE = 13,
+    IDC_HIST_MACHINES = 14
+};
 
 // "COMPAREDLG": the table of runs side by side, and their report.
 extern const plat::DialogResource kCompareDialog;

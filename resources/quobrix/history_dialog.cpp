@@ -10,7 +10,8 @@ const plat::DialogItem kHistoryItems[] = {
     {ControlKind::DefPushButton, IDC_HIST_OPEN, "&Open", 7, 192, 56, 14, 0},
     {ControlKind::PushButton, IDC_HIST_COMPARE, "&Compare", 69, 192, 56, 14, 0},
     {ControlKind::PushButton, IDC_HIST_DELETE, "&Delete...", 131, 192, 56, 14, 0},
-    {ControlKind::Label, -1, "One run opens; two or more compare.", 196, 195, 170, 8, 0},
+    {ControlKind::PushButton, IDC_HIST_MACHINES, "Store's &Machines", 193, 192, 70, 14, 0},
+    {ControlKind::Label, -1, "One opens; two compare.", 269, 195, 104, 8, 0},
     {ControlKind::PushButton, IDC_CANCEL, "Close", 377, 192, 56, 14, 0},
 };
 

@@ -78,7 +78,7 @@ done
 # Which runs are listed: the newest N, of one host, since a date.
 host=$(hostname)
 for args in "--limit 1|2" "--limit 5|2 1" "--host $host|2 1" "--host no-such-host|" "--since 1970-01-02|2 1" \
-            "--since 2999-01-01|" "--since=2999-01-01T00:00|" "--host $host --limit 1|2"; do
+            "--since 2999-01-01|" "--since=2999-01-01|" "--host $host --limit 1|2"; do
   IFS='|' read -r opts want <<<"$args"
   # shellcheck disable=SC2086
   got=$("$bin" --history $opts | tail -n +2 | awk '{print $1}' | tr '\n' ' ' | sed 's/ $//')

@@ -164,4 +164,65 @@ status=0; "$bin" --compare "$host:@-1" "$host:@last" --store "$store" >"$work/ou
 [ "$status" = 0 ] && grep -qF "$host:@last: run $last of " "$work/out" || fail "--compare of the store's runs: $status"
 status=0; "$bin" --compare "$host:@-1" "$host:@last" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 2 ] && grep -q 'needs --store or QUOBRIX_STORE' "$work/err" || fail "--compare HOST:REF without a store"
+
+# Machines of a lab: lab-a's 25 runs, lab-b's latest on another processor
+# than its first ones; --history chooses by host, date and count.
+sql "INSERT INTO machines (host, processor, cores, memory_bytes) VALUES ('lab-a', 'Test CPU Alpha 9000', 8,
+  17179869184), ('lab-b', 'Test CPU Alpha 9000', 4, NULL), ('lab-b', 'Other Chip', 4, NULL)"
+sql "INSERT INTO runs (run_uuid, machine_id, finished_at, host, sections, multi_threaded, long_test, overall, document)
+  SELECT gen_random_uuid(), m.id, 978307200 + i * 3600, m.host, 'all', 1, 0, 1000 + i, '{}'
+  FROM machines m CROSS JOIN generate_series(1, 25) i
+  WHERE m.host = 'lab-a' OR (m.host = 'lab-b' AND (i <= 2) = (m.processor <> 'Other Chip') AND i <= 4)
+  ORDER BY i"
+list_store() { status=0; "$bin" --history --store "$store" "$@" >"$work/out" 2>"$work/err" || status=$?; }
+while IFS='|' read -r options want; do
+  # shellcheck disable=SC2086
+  list_store $options
+  [ "$status" = 0 ] || fail "--history --store $options: status $status"
+  got=$(tail -n +2 "$work/out" | awk '{ printf "%s%s", sep, $7; sep = " " }')
+  [ "$got" = "$want" ] || fail "--history --store $options: overall marks '$got', not '$want'"
+done <<CASES
+--host lab-a --limit 3|1025 1024 1023
+--host lab-b|1004 1003 1002 1001
+--host lab-a --since 2001-01-02|1025 1024
+--since 2001-01-02 --limit 1|1025
+--host nobody|
+CASES
+
+# The report of the machines: the latest run of each host chosen, side by
+# side; each host's newest 20 runs over time.
+report() { status=0; "$bin" --report "$work/machines.html" "$@" >"$work/out" 2>"$work/err" || status=$?; }
+machines_page() {
+  "$py" - "$work/machines.html" "$@" <<'PY'
+import re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+side, _, over = page.partition("<h2>Each machine over time</h2>")
+hosts = re.findall(r"<tr><th>([^<]*)</th><td>", side)
+want = sys.argv[2].split(",")
+assert hosts == want, f"side by side: {hosts}, not {want}"
+assert "<th>lab-a</th><td>Test CPU Alpha 9000</td><td>8</td><td>16.0 GiB</td>" in side, "lab-a's machine"
+assert re.search(r"<th>lab-a</th>.*<td class=\"n\">1,025.00</td>", side), "lab-a's latest run"
+lab_a = over.split("<h3>lab-a</h3>")[1].split("<h3>")[0]
+marks = re.findall(r'<td class="n">1,0(\d\d)\.00</td>', lab_a)
+assert marks == [f"{i:02}" for i in range(6, 26)], f"lab-a over time: {marks}"
+assert lab_a.count("<img class=\"chart\"") == 1, "lab-a's chart"
+PY
+}
+report --machines "cpu ALPHA" --store "$store"
+[ "$status" = 0 ] || fail "--machines PATTERN: status $status"
+machines_page lab-a || fail "--machines PATTERN: the page"
+report --machines --store "$store"
+[ "$status" = 0 ] || fail "--machines: status $status"
+# By host name, byte by byte.
+machines_page "$(printf '%s\n' lab-a lab-b "$host" | LC_ALL=C sort | paste -sd,)" || fail "--machines: the page"
+grep -q '<th>lab-b</th><td>Other Chip</td>' "$work/machines.html" || fail "lab-b's latest machine"
+rm "$work/machines.html"
+while IFS='|' read -r what want says; do
+  if [ "$what" = "no store" ]; then report --machines; else QUOBRIX_STORE=$what report --machines; fi
+  [ "$status" = "$want" ] && grep -q -- "$says" "$work/err" && [ ! -e "$work/machines.html" ] ||
+    fail "--machines, $what: status $status"
+done <<CASES
+no store|2|--machines: no store is named
+postgresql://qbx@127.0.0.1:$(free_port)/qbx?sslmode=disable|1|^quobrix: --report: store: .*Connection refused
+CASES
 echo "shared store: every case as expected"

@@ -29,7 +29,9 @@
 #include "temp_files.h"
 #include "ui/frame.h"
 #include "results/run_history.h"
+#include "results/store_link.h"
 #include "ui/history_compare.h"
+#include "ui/history_machines.h"
 #include "ui/history_window.h"
 #include "ui/warnings_strip.h"
 
@@ -291,4 +293,38 @@ TEST_F(HistoryWindow, PictureShowsTheHeaderAndEveryRun) {
     EXPECT_GT(qbxtest::CountPixels(pic, rowsArea, qbxtest::IsDark), 300);
     const plat::Rect open = plat::GetDlgItemRect(hHistory, IDC_HIST_OPEN);
     EXPECT_GT(qbxtest::CountPixels(pic, open, qbxtest::IsDark), 20);
+}
+
+// Store's Machines is there when a store is named; the store is read in
+// the background (the button off meanwhile), and one that is away is said
+// in a box, after which the button is on again.
+TEST_F(HistoryWindow, StoresMachinesReadInTheBackgroundAndAStoreAwayIsSaid) {
+    record_three();
+    open_window();
+    EXPECT_FALSE(plat::IsDlgItemEnabled(hHistory, IDC_HIST_MACHINES)) << "no store named";
+    plat::DestroyDialog(hHistory);
+    set_store_address_for_run("postgresql://qbx@127.0.0.1:1/qbx?sslmode=disable");
+    open_window();
+    ASSERT_TRUE(plat::IsDlgItemEnabled(hHistory, IDC_HIST_MACHINES));
+    qbxtest::TakeMessageBoxes();
+    ASSERT_TRUE(plat::ClickDlgItem(hHistory, IDC_HIST_MACHINES));
+    EXPECT_TRUE(store_machines_busy() && !plat::IsDlgItemEnabled(hHistory, IDC_HIST_MACHINES))
+        << "the answer comes through the user-interface thread's queue, not before the click returns";
+    static std::vector<plat::MessageBoxRequest> s_boxes;
+    s_boxes.clear();
+    docfix::PumpUntil(
+        [] {
+            for (plat::MessageBoxRequest& b : qbxtest::TakeMessageBoxes()) s_boxes.push_back(std::move(b));
+            return !s_boxes.empty();
+        },
+        15000);
+    set_store_address_for_run("");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0].caption, "Shared Store");
+    EXPECT_EQ(s_boxes[0].text.rfind("The store's machines cannot be read: store: postgresql://qbx@127.0.0.1:1/", 0), 0u)
+        << s_boxes[0].text;
+    EXPECT_NE(s_boxes[0].text.find("Connection refused"), std::string::npos) << s_boxes[0].text;
+    EXPECT_FALSE(store_machines_busy());
+    EXPECT_FALSE(fs::exists(machines_page_path()));
+    EXPECT_TRUE(plat::IsDlgItemEnabled(hHistory, IDC_HIST_MACHINES)) << "on again";
 }

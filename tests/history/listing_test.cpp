@@ -4,7 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "history/listing.h"
-#include "history/run_filter.h"
+#include "history/results_store.h"
+#include "history_fixture.h"
 #include "plat/environment.h"
 
 namespace {
@@ -64,37 +65,39 @@ TEST(Listing, UtcTimes) {
     for (const auto& c : cases) EXPECT_EQ(history::utc_text(c.seconds), c.text) << c.seconds;
 }
 
-// --limit, --host and --since, alone and together; --since by the local
-// date and time the list shows, to the minute.
-TEST(Listing, FilteredRuns) {
-    std::vector<history::StoredRun> runs;
-    for (int k = 0; k < 4; ++k) {
-        history::StoredRun r;
-        r.id = 10 - k;
-        r.finished_at = 1798859131 - k * 86400 - (k == 3 ? 60 : 0);  // a day apart, newest first
-        r.host = k % 2 == 0 ? "bench-box" : "laptop";
-        runs.push_back(r);
+// --limit, --host and --since, alone and together, as the history's own
+// query chooses them: newest first, --since from that second on.
+TEST(Listing, ChosenRuns) {
+    const std::string db = (histtest::fresh_dir() / "results.db").string();
+    history::StoreError e;
+    std::unique_ptr<history::ResultsStore> store = history::ResultsStore::open(db, 1000, true, &e);
+    ASSERT_TRUE(store) << e.text;
+    const int64_t newest = 1798859131;
+    for (int k = 3; k >= 0; --k) {  // ids 1 to 4, a day apart, the last the newest
+        int64_t id = 0;
+        ASSERT_TRUE(store->add_run(histtest::fixture_text("all_run.json"), k % 2 == 0 ? "bench-box" : "laptop",
+                                   newest - k * 86400, &id, &e))
+            << e.text;
     }
-    const std::string day2 = history::local_time_text(runs[2].finished_at);
     const struct {
         const char* what;
-        history::RunFilter filter;
+        history::RunQuery query;
         std::vector<int64_t> ids;
     } cases[] = {
-        {"all", {}, {10, 9, 8, 7}},
-        {"the newest two", {2, "", ""}, {10, 9}},
-        {"one host", {0, "", "laptop"}, {9, 7}},
-        {"one host, the newest one", {1, "", "bench-box"}, {10}},
-        {"no such host", {0, "", "lap"}, {}},
-        {"since a day", {0, day2.substr(0, 10), ""}, {10, 9, 8}},
-        {"since a minute", {0, day2, ""}, {10, 9, 8}},
-        {"since with a T", {0, day2.substr(0, 10) + "T" + day2.substr(11), ""}, {10, 9, 8}},
-        {"since a later minute", {0, history::local_time_text(runs[2].finished_at + 60), ""}, {10, 9}},
-        {"since, one host, limit", {1, day2.substr(0, 10), "bench-box"}, {10}},
+        {"all", {}, {4, 3, 2, 1}},
+        {"the newest two", {"", 0, 2}, {4, 3}},
+        {"one host", {"laptop", 0, 0}, {3, 1}},
+        {"one host, the newest one", {"bench-box", 0, 1}, {4}},
+        {"no such host", {"lap", 0, 0}, {}},
+        {"since a run's own second", {"", newest - 2 * 86400, 0}, {4, 3, 2}},
+        {"since a second later", {"", newest - 2 * 86400 + 1, 0}, {4, 3}},
+        {"since, one host, limit", {"bench-box", newest - 2 * 86400, 1}, {4}},
     };
     for (const auto& c : cases) {
         std::vector<int64_t> ids;
-        for (const history::StoredRun& r : history::filter_runs(runs, c.filter)) ids.push_back(r.id);
+        const auto runs = store->list_runs(c.query, &e);
+        ASSERT_TRUE(runs) << e.text;
+        for (const history::StoredRun& r : *runs) ids.push_back(r.id);
         EXPECT_EQ(ids, c.ids) << c.what;
     }
 }

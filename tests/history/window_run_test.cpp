@@ -16,7 +16,10 @@
 #include "plat/environment.h"
 #include "resources/quobrix/menu.h"
 #include "support/msgbox_recorder.h"
+#include "plat/uithread.h"
+#include "results/background_send.h"
 #include "results/run_history.h"
+#include "results/store_link.h"
 
 namespace {
 
@@ -98,6 +101,34 @@ TEST_F(WindowRuns, ALockedHistoryIsSaidInABox) {
     EXPECT_EQ(lines[0], "Quobrix System-Level Benchmark ver. 1 beta 1 (9/95)");
     ASSERT_TRUE(other.exec("ROLLBACK"));
     EXPECT_EQ(other.rows("SELECT count(*) FROM runs"), (Rows{{"1"}}));
+}
+
+// A store that cannot be had is said in a box once the send in the
+// background gives up; the runs wait in the history, and the next run's
+// send takes them all, the one before too.
+TEST_F(WindowRuns, AStoreThatIsAwayIsSaidInABoxAfterTheSendAndTheRunsWait) {
+    set_store_address_for_run("postgresql://qbx@127.0.0.1:1/qbx?sslmode=disable&connect_timeout=5");
+    for (int run = 1; run <= 2; ++run) {
+        docfix::ResetDocument();  // nothing unsaved to ask about
+        docfix::Choose(IDM_RUNDISK);
+        docfix::Choose(IDM_NEW);
+        ASSERT_TRUE(wait_for_background_send(15000));
+        std::vector<plat::MessageBoxRequest> boxes;
+        plat::WaitUntil(
+            [&] {
+                plat::ServeUiRequests();
+                for (plat::MessageBoxRequest& b : qbxtest::TakeMessageBoxes()) boxes.push_back(std::move(b));
+                return !boxes.empty();
+            },
+            5000, 20);
+        ASSERT_EQ(boxes.size(), 1u) << "run " << run;
+        EXPECT_EQ(boxes[0].caption, "Shared Store");
+        EXPECT_NE(boxes[0].text.find("Connection refused"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(std::to_string(run) + (run == 1 ? " run waits" : " runs wait")), std::string::npos)
+            << boxes[0].text;
+    }
+    set_store_address_for_run("");
+    EXPECT_EQ(histtest::Connection(db).rows("SELECT count(*) FROM runs WHERE in_store = 0"), (Rows{{"2"}}));
 }
 
 }  // namespace

@@ -187,13 +187,10 @@ TEST(BatchOptions, HistoryOptions) {
     o = parse({"--json", "--history"});
     EXPECT_TRUE(o.historyJson) << "an option after --json is no file name";
     EXPECT_EQ(o.error, "");
-    o = parse({"--history", "--limit=5", "--since", "2027-01-02 03:05", "--host", "bench-box"});
+    o = parse({"--history", "--limit=5", "--host", "bench-box"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.historyLimit, 5);
-    EXPECT_EQ(o.historySince, "2027-01-02 03:05");
     EXPECT_EQ(o.historyHost, "bench-box");
-    EXPECT_EQ(parse({"--history", "--since", "2027-01-02T03:05"}).error, "");
-    EXPECT_EQ(parse({"--history", "--since", "2027-01-02"}).error, "");
     o = parse({"--history", "--delete", "@last"});
     EXPECT_EQ(o.deleteRun, "@last");
     o = parse({"--batch", "--tests", "disk", "--no-history", "--json", "r.json"});
@@ -212,14 +209,52 @@ TEST(BatchOptions, HistoryOptions) {
         {{"--batch", "--json", "--progress"}, "--json needs a value"},
         {{"--history", "--json", "--json"}, "--json given twice"},
         {{"--no-history"}, "options need --batch"},
-        {{"--batch", "--limit", "3"}, "--limit, --since and --host need --history"},
-        {{"--history", "--host", "a", "--delete", "3"}, "--delete removes one run: drop --limit, --since and --host"},
-        {{"--history", "--limit", "0"}, "--limit 0: a number of runs from 1 on"},
-        {{"--history", "--limit", "2x"}, "--limit 2x: a number of runs from 1 on"},
-        {{"--history", "--since", "2027-13-01"}, "--since 2027-13-01: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
-        {{"--history", "--since", "2027-01-02 25:00"},
-         "--since 2027-01-02 25:00: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
-        {{"--history", "--since", "yesterday"}, "--since yesterday: a date as YYYY-MM-DD or 'YYYY-MM-DD HH:MM'"},
+        {{"--history", "--host", "a", "--delete", "3"}, "--delete removes one run: drop --host, --since and --limit"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
+}
+
+TEST(BatchOptions, HistoryChoiceOfRuns) {
+    BatchOptions o = parse({"--history", "--host", "lab-a", "--since", "2024-02-29", "--limit", "50"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.historyHost, "lab-a");
+    EXPECT_EQ(o.historySince, 1709164800) << "00:00 UTC of that day";
+    EXPECT_EQ(o.historyLimit, 50);
+    EXPECT_EQ(parse({"--history", "--since", "1970-01-01"}).historySince, 0);
+    EXPECT_EQ(parse({"--history", "--since", "2000-03-01"}).historySince, 951868800);
+    EXPECT_EQ(parse({"--history", "--since", "2100-12-31"}).historySince, 4133894400);
+
+    const char* const dates[] = {"2023-02-29", "1900-02-29", "2026-13-01", "2026-04-31", "1969-12-31",
+                                 "2026-1-011", "2026-01-01x", "26-01-01", "yesterday"};
+    for (const char* d : dates)
+        EXPECT_EQ(parse({"--history", "--since", d}).error,
+                  std::string("--since ") + d + ": a date as YYYY-MM-DD, from 1970-01-01");
+    EXPECT_EQ(parse({"--history", "--since", "2000-02-29"}).error, "") << "a leap year of the 400 rule";
+    for (const char* n : {"0", "-1", "5x", "1000001", "+3"})
+        EXPECT_EQ(parse({"--history", "--limit", n}).error,
+                  std::string("--limit ") + n + ": a number of runs from 1 to 1000000");
+    EXPECT_EQ(parse({"--batch", "--limit", "3"}).error, "--host, --since and --limit need --history");
+}
+
+TEST(BatchOptions, MachinesReport) {
+    BatchOptions o = parse({"--report", "m.html", "--machines", "--store", "postgresql://a@b/c"});
+    EXPECT_EQ(o.error, "") << "needs no --batch";
+    EXPECT_TRUE(o.machines);
+    EXPECT_EQ(o.machinesPattern, "");
+    o = parse({"--machines", "Ryzen 7", "--report", "m.html"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.machinesPattern, "Ryzen 7");
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--machines"}, "--machines needs --report"},
+        {{"--machines", "--report", "m.html", "--batch"},
+         "--machines runs no tests: drop the other options (but --report and --store)"},
+        {{"--machines", "--report", "m.html", "--compare", "a.json", "b.json"},
+         "--machines runs no tests: drop the other options (but --report and --store)"},
+        {{"--machines", "--report", "m.html", "--tests", "cpu"},
+         "--machines runs no tests: drop the other options (but --report and --store)"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
 }
