@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One unit of work of the bitfield, Linpack, Fourier integration and Fourier
 // transform kernels, single-threaded (wall-clock time, as the tests measure);
 // and the real test entries with their own timing in both modes (BM_Entry*,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One unit of work of the assignment, modular, compression, neural-network
 // and eigenvalue kernels, single-threaded. Each benchmark checks that its
 // unit did the whole work and fails if it did not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thread start-up cost as the CPU tests pay it: create suspended, set below
 // normal, resume, wait, terminate and close, for one thread and for a batch.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening result files through File, Open into a headless frame: 100,000
 // ordinary result lines, and the largest file accepted in its three worst
 // shapes (only bare line feeds, only CR LF pairs, a single line). Counters:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading outside result files back, as --compare and --report do
 // (result_document_from_bytes), at the largest size a result file may have
 // (16 MiB) in the shapes that cost a reader most: one line after a format

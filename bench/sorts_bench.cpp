@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One unit of each sorting test, single-threaded: one array of 8111 integers
 // sorted by NumHeapSort, one string array sorted by StrHeapSort, each after a
 // reload that is not timed. Items per second are sorts per second, the unit

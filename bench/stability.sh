@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How well repeated runs of each CPU test agree: N short tries of the test's
 # real entry (bench/stability_probe, one process per try, as a batch run
 # makes it) in turn with N Google Benchmark runs of the same unit of work,

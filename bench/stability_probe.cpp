@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One short try of one CPU test, exactly as the harness makes it (through
 // the test table, on a measurement thread below normal priority, after the
 // per-run reset), with what the scheduler and the memory manager did to the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How fast a big shared store answers: a private PostgreSQL cluster with
 # RUNS runs from HOSTS hosts (bulk-inserted with SQL, every run's document
 # that of one real disk run, its DiskMark varied), then the wall time of

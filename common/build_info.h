@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How this program was built: what a result's reader needs to know to
 // trust its figures (an unoptimized or sanitizer build measures itself).
 #pragma once

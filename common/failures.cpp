@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/failures.h"
 
 #include "common/frame_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure boxes of the measuring parts (CPU tests, disk test, video
 // link, settings store): every one is owned by the frame and shown here.
 #pragma once

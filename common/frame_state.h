@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's handles and sizes, which every part of the program reads: the
 // owner of its boxes, the results view, the log's heap and the client size.
 // The frame (ui/frame.cpp) sets them at start-up and on every resize.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page allocation for kernel buffers and thread tables.
 #pragma once
 #include <cstddef>

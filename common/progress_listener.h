@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who hears of a run's progress besides the progress window: batch mode's
 // progress line. Told which test runs, its number and the total, from the
 // places that update the window, between timed intervals.

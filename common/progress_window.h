@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window: a bar of the fraction of the suite done, shown by the
 // CPU harness and the disk test.
 #pragma once

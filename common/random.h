@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark's pseudo-random generator: process-wide two-word state,
 // reset to its fixed start (13, 117) by any non-zero argument.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result record: every figure of one benchmark run, as numbers, filled
 // by the run driver and the sections while the run goes (never inside a
 // timed interval). Every machine-readable output is made from it; nothing

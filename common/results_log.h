@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log: the lines of a benchmark run or of an opened result file.
 // Lines are only appended; clearing empties the whole log.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run reads besides the preferences: the processor line of its
 // header, the minimum measured time and the drives a batch run asked for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/run_stop.h"
 
 #include "plat/msgbox.h"

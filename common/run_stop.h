@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stopping a benchmark run from the window: the user's question and its
 // answer. The run reads the answer at its try and pass boundaries.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the machine was in a state to measure: short sentences for a
 // user, from the conditions at the start and the end of the run, the build
 // and the CPU tests' spread.

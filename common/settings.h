@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences every part of the program reads, moved to and from the
 // settings store (organization "Shareware", application "Quobrix").
 #pragma once

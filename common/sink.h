@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps measured results observable: the optimizer cannot prove that a value
 // or a buffer handed here is unread, so the work that produced it stays.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statistics of a few figures (rates, scores): the long test's confidence
 // rule, the --repeat statistics and the result record all take them from
 // here. Each function does its arithmetic in one fixed order, so a figure

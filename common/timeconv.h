@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark clock: milliseconds of wall-clock time since program start.
 #pragma once
 #include <cstdint>

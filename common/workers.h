@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker-thread part of a timed iteration in multi-threaded mode:
 // thread tables from the page allocator, workers created suspended at
 // below-normal priority, and the timed resume-wait-end.

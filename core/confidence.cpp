@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mean, standard error and 95 % confidence half-interval of the kept rates.
 #include "common/statistics.h"
 #include "core/harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run driver: one whole benchmark run.
 #pragma once
 #include <cstdint>

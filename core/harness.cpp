@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One trustworthy rate per CPU test: tries on a fresh measurement thread,
 // repeated in the long test until the 95 % interval is within 5 % of the mean.
 #include "core/harness.h"

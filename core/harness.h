@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement harness: one trustworthy rate per test and the
 // confidence statistics.
 #pragma once

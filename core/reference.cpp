@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/reference.h"
 
 const int32_t bindex2[6] = {9153, 12829, 17716, 24125, 23083, 36242};

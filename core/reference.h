@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference machine's values (score 100 on every test) and the
 // accumulators of a run's marks.
 #pragma once

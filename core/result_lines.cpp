@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result lines: rates and scores against the reference machine, computed in
 // extended precision and stored to single precision after each addition.
 #include <cmath>

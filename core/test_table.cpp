@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU suite in run order.
 #include "core/test_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU suite as one table in run order: what the harness runs and shows,
 // what the per-run reset sets, and how the result-line writer scores and
 // prints each test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test file of one phase: free space, a unique temporary file on the
 // drive, opened through the cache or with caching off; and its removal.
 #include <cinttypes>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four timed passes over the test file: sequential write and read,
 // random write and read, each timed as a whole.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The closing block of one drive: its mean rate, DiskMarks and the
 // comparison with the reference drive (3.42 megabytes per second).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk benchmark: for every ticked drive a cached and an uncached phase
 // of timed passes over a temporary file, with a progress window, their
 // rates and the drive's score.

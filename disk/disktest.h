@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk benchmark: the drive menu and the cached and uncached file passes.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive table and the "Test &Drives" submenu, built once at start-up,
 // and the choice of drives by path (batch mode's --drive).
 #include <cstdio>

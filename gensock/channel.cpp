@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a connection, in the clear or through TLS: the one place
 // that knows which, so that the entry points receive and send alike on both.
 #include <openssl/err.h>

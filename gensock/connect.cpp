@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing a connection, and the local host name.
 #include <netdb.h>
 #include <poll.h>

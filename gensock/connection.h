@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the library keeps for one open connection, and the bounds of its waits.
 #pragma once
 #include <cstddef>

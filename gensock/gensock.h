@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libgensock.so: the socket library quobrix's mailer loads by name at each
 // mail and frees after the connection is closed. Seven C entry points over
 // POSIX TCP sockets, IPv4 and IPv6, host names and address literals. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server text of a mail setting: a host and the port to reach it on.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TLS over a connected socket: OpenSSL 3, TLS 1.2 or later, the system's
 // trust store, the server's name or address checked against its
 // certificate, and a handshake with the same bound as a reply.

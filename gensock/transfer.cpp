@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Receiving byte by byte and sending, directly or through the queue.
 #include <poll.h>
 

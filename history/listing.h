@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history as --history shows it: a table for people, or JSON.
 #pragma once
 #include <optional>

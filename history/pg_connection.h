@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to a PostgreSQL server through libpq, every wait bounded:
 // the connection (TLS included) by its own bound, each statement by
 // another. A bound that passes ends the connection; the server then rolls

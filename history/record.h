@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A finished run goes into the history: never at the cost of the run. A
 // database that cannot be used gives a warning, and a damaged one is
 // mended, or put aside with its readable runs carried into a new one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving what a damaged history still holds: first its indexes rebuilt in
 // place, else its readable runs copied into a new file.
 #pragma once

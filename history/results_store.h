@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results store: every finished run in one SQLite database, a row per
 // run with its marks and its whole result document, and its per-test
 // figures in a second table. docs/results-format.md describes the tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a run of the history is named on the command line: by its id ("17"),
 // "@last", or "@-1", "@-2" ... for the runs before the last; a run of a
 // shared store by its host and such a reference.

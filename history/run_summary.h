@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the store keeps in columns, read from a result document: the
 // settings, the marks, the warnings' count and each test's figures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables, version by version, for both homes of the runs: the local
 // history (SQLite) and a shared store (PostgreSQL). Each step takes a
 // database of one version to the next, so a file or store of any older

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared store: the runs of many machines in one PostgreSQL database,
 // each under the identifier it was recorded with, beside the machine it
 // came from. docs/results-format.md describes the tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending the local history's waiting runs to the shared store: oldest
 // first, each in one transaction, marked as sent once the store holds it.
 // A store that cannot be had leaves them waiting for the next try.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assignment: the minimum-cost assignment of a cost table.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitfield test: calibrated count of random bit runs, set / clear / flip in
 // turn, one bit per step; in multi-threaded mode one worker per run.
 #include "kernels/bitops.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitfield operations: runs of bits set, cleared and flipped.
 #pragma once
 #include <cstdint>

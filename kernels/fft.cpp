@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transform routines: radix-2 complex transform, real transform by the
 // half-length complex one, two real transforms in one.
 #include "kernels/fft.h"

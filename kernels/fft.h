@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fourier transforms of real and complex data: the transform routines
 // (one-based single-precision arrays, no 1/N scaling) and the test that
 // times cycles of small transforms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transform test: cycles of three stages of 32-point transforms, four
 // cycles per timed iteration, on the measurement thread or on four workers.
 #include <cmath>

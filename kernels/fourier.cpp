@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Fourier integration test: batches of 125 numerical and closed-form
 // integrals, ten batches per timed iteration, on the measurement thread or
 // on one worker per batch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fourier integration: cosine and sine integrals of a function over an
 // interval, by a real transform of its samples with endpoint corrections,
 // checked against the closed form.

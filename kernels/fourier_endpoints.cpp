@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Endpoint corrections of a sampled Fourier integral (cubic end segments):
 // a series for small theta = w * delta, the closed trigonometric form above.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numerical Fourier integral: a cached real transform of the samples,
 // interpolation between its bins and endpoint corrections.
 #include <cmath>

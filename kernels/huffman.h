@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Huffman compression and decompression of generated text.
 #pragma once
 #include <atomic>

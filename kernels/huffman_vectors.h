@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One-based vectors of the compression test: unsigned 32-bit and byte
 // elements, placed like the float vectors (indices nl to nh, one element of
 // slack), each a fresh block from the page allocator. On failure:

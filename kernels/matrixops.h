@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matrix eigenvalues: balancing, Hessenberg reduction and shifted QR of a
 // small non-symmetric matrix that every computation carries over.
 #pragma once

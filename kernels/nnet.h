@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Neural network: back-propagation training.
 #pragma once
 #include <cstdint>

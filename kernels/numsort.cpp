@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numeric sort: how many arrays of 8111 signed 32-bit integers the machine
 // heap-sorts per second, one worker per array in multi-threaded mode.
 #include "kernels/numsort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numeric sort: heap sorts of arrays of 32-bit integers.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many arrays each iteration of a sorting test sorts. On the first try
 // (adjust 0) the count grows from 1 until one iteration lasts longer than
 // the minimum ticks: a machine that sorts even the largest count within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modular speed: a loop of modular arithmetic.
 #pragma once
 #include <cstdint>

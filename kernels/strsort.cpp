@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // String sort: how many arrays of packed length-prefixed strings the machine
 // heap-sorts per second. The sort moves the string bytes themselves, sliding
 // the rest of the array whenever a string changes length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // String sort: heap sorts of packed length-prefixed strings.
 #pragma once
 #include <cstdint>

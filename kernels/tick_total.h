@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Summing the ticks of timed iterations. A failed iteration reports
 // 4294967295; in plain 32-bit arithmetic adding it would wind the total back
 // by one tick (and a try could then go on for ever), so the sum saturates:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timed part of every CPU test: iterations until their summed ticks
 // reach the requested seconds. Each iteration reads the clock around its own
 // work and returns the ticks it took together with the units of work it did;

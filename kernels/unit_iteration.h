@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timed pass of the tests whose work comes in equal units (the FFT
 // cycle, the Fourier integral, compression, the recurrences, the floating
 // point run): in multi-threaded mode each unit runs on a worker of its own

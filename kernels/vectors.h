@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One-based float vectors for the transform and eigenvalue kernels.
 #pragma once
 

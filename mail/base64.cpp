@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/base64.h"
 
 int base64_encode(const unsigned char* data, size_t length, char* out, size_t size) {

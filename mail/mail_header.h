@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header the mailer writes before the message text.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One mail as the mail dialog or batch mode hands it to a mail thread: the
 // values are copied when the mail starts, so a dialog opened meanwhile
 // cannot change a mail on its way.

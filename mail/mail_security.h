@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a mail reaches its server: in the clear (port 25), STARTTLS on the
 // submission port (587) or TLS from the first byte (465); and the login's
 // password, kept in a fixed buffer that is wiped when it goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message text of a mail: the results log's lines, or the text the user
 // edited, with CR LF line ends and within the message buffer's size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mail thread: one mail from its request to the server's verdict.
 #pragma once
 #include "mail/mail_request.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: the four preferences of common/settings.h moved to and
 // from the user's settings (organization "Shareware", application "Quobrix").
 #pragma once

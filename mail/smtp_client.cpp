@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mailer's hold on libgensock.so: loading it, the connection, reading
 // replies and sending command lines, and the two error reporters.
 #include "mail/smtp_client.h"

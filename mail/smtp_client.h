@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SMTP dialogue of one mail over libgensock.so ("gensock.dll"), which
 // is loaded for each mail and freed when its connection is closed. Only the
 // mail thread that holds the mail lock (mail/mainmail.h) uses this state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of one mail and the replies they need.
 #include <cstdio>
 #include <cstring>

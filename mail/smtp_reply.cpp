@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/smtp_reply.h"
 
 int read_smtp_reply(char (&line)[kSmtpReplySize], const SmtpReplyReader& reader, int* failure) {

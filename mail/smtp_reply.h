@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one SMTP reply from a byte source: its lines up to the last
 // (the one whose fourth character is not '-'), and the code at its start.
 // Free of the socket library, so that it can be driven by any byte stream.

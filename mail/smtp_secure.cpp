@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogue's secure beginning: EHLO, STARTTLS and EHLO again inside
 // TLS, then AUTH PLAIN or AUTH LOGIN. The user name and password are sent
 // only once TLS runs, and every buffer that held them is wiped.

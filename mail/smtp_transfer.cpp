@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message as it travels after DATA: every byte singly through the
 // library's queue, a dot at the start of a line doubled, a second CR in a
 // row dropped, a CR CR LF inside the header (a soft line break) left out,

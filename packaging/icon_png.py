@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns the program's icon, an uncompressed 24-bit BMP, into PNG files for
 the desktop's icon theme, each enlarged by a whole factor (every pixel
 becomes a square block, so the drawn edges stay sharp).

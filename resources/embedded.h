@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture file embedded in a program at build time (embed.cmake).
 #pragma once
 #include <cstddef>

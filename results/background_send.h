@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending the history's waiting runs to the shared store on a thread of
 // its own, for the window program: its user-interface thread never waits
 // out the store's bounds (10 s to connect, 30 s a statement).

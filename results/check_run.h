@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --check: a run's figures against the same machine's earlier runs of the
 // same settings, from the shared store when one is named (and can be
 // had), else from the local history. What it finds goes to standard error.

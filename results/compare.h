@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --compare: the tests of several result documents side by side, each
 // file's rate and score and their change against the first file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a comparison must say about its documents before their figures: the
 // settings each run had and the machine it ran on, and a warning where two
 // runs differ so that their figures are not measured alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --compare --json: the comparison as a JSON document of its own
 // ("quobrix-comparison", version 1; docs/quobrix-comparison.schema.json):
 // the documents with their settings and machines, the warnings, and each

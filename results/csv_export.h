@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --csv: results as comma-separated values (RFC 4180: CR LF line ends,
 // a field holding a comma, a quote or a line break quoted, its quotes
 // doubled), with a header row, for spreadsheets and scripts.

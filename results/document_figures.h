@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of a JSON result document have the type the format gives
 // them: a number, or null where there is none. A figure of another type
 // (a rate given as text) is a damaged document, not a missing figure.

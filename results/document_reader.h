@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result documents from where results are kept: a JSON results document
 // (as --json writes it) or a result file of log lines (.BMF), both read into
 // the one shape docs/results-format.md describes, so that whoever compares

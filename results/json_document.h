@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result record as a JSON document ("quobrix-result", version 1, minor
 // version 1), the
 // machine-readable form of a run. docs/results-format.md describes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/line_split.h"
 
 size_t split_result_lines(char* bytes, size_t size, void (*line)(const char* text, void* context), void* context) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a result file's bytes, on their own (no log, no window), so
 // that the rule can be exercised by itself.
 #pragma once

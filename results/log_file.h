@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result files: plain 8-bit text, one results-log line per line. Written
 // with CR LF after every line; read back with every line feed ending a line
 // and a CR just before it dropped, so that a saved file reads back as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a document goes: a file, replaced safely, or standard output,
 // which the path "-" names (so that `--json - | jq .cpu` works).
 #pragma once

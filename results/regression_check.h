@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The regression check of a nightly job: a run's marks and rates against
 // the same machine's earlier runs of the same settings. A figure below
 // their mean by more than three of their standard deviations is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --repeat N: the runs of one batch invocation, and what they say together —
 // per test the mean, the standard deviation and the coefficient of
 // variation of its figure over the runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML report of one or more result documents: one self-contained page
 // (its style and its charts inside it, no scripts, nothing fetched) with
 // the machines, the warnings, and each section's table and bar chart of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of the shared store's machines: "Machines side by side", the
 // latest run of each host, and "Each machine over time", each host's marks
 // over its newest runs.

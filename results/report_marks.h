@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Over several runs of the history: each mark in a chart of its own, a bar
 // per run in the order they were recorded, the first at the top.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an HTML report shows, taken from one or more result documents
 // ("quobrix-result"): the machines, the warnings, and each section's
 // figures side by side, one column group per document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of runs from the program's side: where it lives, recording
 // finished runs, and the documents and names of the runs it holds.
 #pragma once

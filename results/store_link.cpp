@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/store_link.h"
 
 #include "history/pg_connection.h"

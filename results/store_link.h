@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which shared store this program sends its runs to, and sending them:
 // the address from --store, else QUOBRIX_STORE, else the setting
 // "StoreAddress"; none of them names a password.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the man page quobrix(1) from the batch options table (run at build time).
 #include <cstdio>
 

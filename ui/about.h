@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help, About...: a small modal box with the program's name, version and
 // build (the line --version prints), its copyright and licence, and where
 // the settings, the history and the help pages live.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch mode's --mail: the results log mailed at the end of the run.
 #pragma once
 #include "ui/batch_options.h"

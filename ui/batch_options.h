@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line options of batch mode: one table that the parser, the
 // --help text and the man page are all made from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch mode's progress on standard error: one line, rewritten in place,
 // "[3/11] Performing Flops algorithms, 0:17 elapsed". Standard output
 // carries the log's lines only.

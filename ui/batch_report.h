@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --report: the run's results (or the files read) as an HTML page.
 #pragma once
 #include <optional>

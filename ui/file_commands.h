@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document commands: Open, Save and Save as, Close, files dropped on
 // the frame or the view, and the question whether to save unsaved results.
 #pragma once

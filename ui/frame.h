@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame (main) window: start-up, layout, scroll limits and the
 // window state of the user interface (the handles and sizes every part
 // reads are in common/frame_state.h).

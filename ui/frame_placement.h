@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's place and size across runs of the program: the last normal
 // geometry is kept in the settings (value "FrameGeometry" beside the
 // preferences) when the frame closes and given back when it opens, unless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's help file "QUOBRIX.HLP": the pages of docs/help, copied
 // next to the program into help/, shown in the help window.
 #pragma once

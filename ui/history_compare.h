@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs of the history side by side: the --compare table in a window of
 // its own, and the HTML report, written to the data directory and handed to
 // the desktop's browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run of the history shown as a document: its log in the results view,
 // read-only like an opened result file, its warnings in the strip.
 #pragma once

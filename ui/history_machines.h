@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The History window's Store's Machines: the page of the shared store's
 // machines (as --report FILE --machines writes it), read on a thread of
 // its own so that the window never waits for the store, written beside the

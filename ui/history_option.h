@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch mode's --history: the list of stored runs, or --delete.
 #pragma once
 

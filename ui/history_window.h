@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // History, Stored Runs...: the runs of the history, newest first, in a
 // modeless window from which the user opens one as a document, compares two
 // or more (the --compare table, and the report in the browser) and deletes

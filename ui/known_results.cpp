@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The known-results windows: the list of reference machines, filled by the
 // frame on every resize, and the Specifics window, which follows the list's
 // selection on a 500 ms timer and cannot be moved or sized by the user.

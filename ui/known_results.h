@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of known results: the list "Other Results" of reference
 // machines and the "Specifics" window with the chosen machine's details.
 #pragma once

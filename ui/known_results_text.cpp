@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The known results: rows of the list and the detail pages, as stored.
 #include "ui/known_results.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling a window of text lines (the results view, Specifics) as a
 // desktop user expects: keys and the wheel become the window's own scroll
 // messages, and the vertical limit follows the lines it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A result file's bytes shown as the results log.
 #pragma once
 #include <cstddef>

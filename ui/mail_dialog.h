@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mail dialog: addresses the current results and starts the mail thread.
 #pragma once
 #include <cstdint>

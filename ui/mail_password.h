@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mail server's password in the window program: in the desktop's key
 // ring (Secret Service) where the session has one, else typed into the
 // dialogs and kept in memory until the program ends. Never in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paper named on the command line: A4, Letter, Legal, A5 (any case) or
 // WIDTHxHEIGHTmm, each side from 30 to 1000 mm.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences dialog: edits the four settings and stores them on OK.
 #pragma once
 #include <cstdint>

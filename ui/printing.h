@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File, Print and Printer setup: the results log on paper (or in a PDF
 // file), a header on every page, and the cancel dialog while the job runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results view: the child window that shows the results log.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch mode's shared-store commands: --store-sync, --history --store and
 // --report FILE --machines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/warnings_strip.h"
 
 #include "common/result_record.h"

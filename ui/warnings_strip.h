@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The warnings of the results on show, in a strip under the results view:
 // their count and their texts on one line, the whole list in a box on a
 // click. The log's lines stay as they are; with no warnings there is no strip.

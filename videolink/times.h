@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video timing record: what vistrope measures and sends back, eight
 // signed 32-bit little-endian integers on the wire. Both programs link
 // videolink/times.cpp: one definition of the record and of its wire form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server end of the video pipe: serves the pipe, starts vistrope from
 // quobrix's own directory, sends the command word 0 and receives the 32-byte
 // timing record. Every wait also watches the child, so a vistrope that ends

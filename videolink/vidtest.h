@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video test link: starts vistrope, serves its pipe and receives `times`.
 #pragma once
 #include <cstdint>

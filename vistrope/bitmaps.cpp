@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test 4, bitmap drawing: five bitmaps copied onto the main window through
 // parallelogram transfers: tiled, fanned out with growing source rectangles,
 // and single copies skewed and sheared.

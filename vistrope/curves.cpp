@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test 3, line and arc drawing: four threads draw their own families of
 // Bezier curves, lines, polygons, squares, arcs, pies and chords with a thick
 // pen of a random colour until their counters add up to 2200.

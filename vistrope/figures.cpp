@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test 1, figure drawing: four threads fill their figure windows with
 // rectangles, ellipses and pies of random colours, switch the layout to a
 // grid at the first threshold and stop at the second.

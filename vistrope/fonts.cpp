@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test 2, font scrolling: 50 screens of text in the main window, each
 // written four times in four faces, with a font made for every line and a
 // character cell that grows from screen to screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vistrope's frame: its windows, the stage number that sequences the six
 // tests, the shared counters and flags, the thread handles and the record.
 // The shared integers are atomics: several threads read and write them

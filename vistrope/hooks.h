@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Diagnostics for tests and documentation, chosen by environment variables
 // that quobrix never sets; without them vistrope behaves exactly as usual.
 //   QBX_VISTROPE_TRACE=file   appends one line per stage entered, with the

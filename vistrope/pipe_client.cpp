@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client end of the pipe: connect, read the command word, release
 // test 1; and, in stage 7, write the record and end the program.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vistrope's pseudo-random numbers: one generator state per thread, so the
 // drawing threads never share (or race on) a state; 31-bit values.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage table: test 1 draws figures in four columns (stage 0), then in
 // a grid (stage 1); tests 2 to 6 each have a stage of their own; stage 7
 // sends the record back. Test 1's threads are released by the pipe reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequencer's table: every test's threads, and what entering each stage
 // does. GlobalWindowSize holds the number of the stage in hand; a size
 // notification of the main window enters it (Main_OnSize reads the rows,

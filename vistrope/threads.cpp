@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vistrope's frame: start-up, the windows, the creation of every test thread
 // (all suspended), the test sequencer driven by the stage number and the
 // size notification (both read the stage table, vistrope/stages.h),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text view's scroll limits and vertical scrolling (test 2's window),
 // and the palette notifications for palette-based displays.
 #include <algorithm>

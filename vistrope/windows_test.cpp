@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test 5, window invocation: 100 overlapping child windows with captions
 // created one by one from this thread and destroyed again, the whole stack
 // shown and repainted, newest first, at every step.

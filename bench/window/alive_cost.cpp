@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping the window alive costs the measured work: the CPU tests'
 // rates while the user-interface thread waits for them, with the frame
 // still and with the frame moved every 100 ms (as a person dragging it),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linpack test: LINPACK runs two per cycle, on the measurement thread or
 // on two workers, until a fixed span has been measured; the rate is the sum
 // of the runs' KFLOPS ratings per measured second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linpack: a 100 x 100 single-precision system generated, factorised with
 // partial pivoting and solved, timed in eight runs over two storage layouts
 // and rated in KFLOPS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level-1 loops of the Linpack test: rolled, one element per step, with the
 // general stride path kept beside the unit-stride one. Elements are single
 // precision; every expression is computed in double and rounded once when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linpack system: generator, LU factorisation with partial pivoting
 // (SGEFA) and the solve with its factors (SGESL), 0-based. Elements are
 // single precision; expressions are computed in double and stored to float.

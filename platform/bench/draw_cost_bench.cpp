@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the drawing layer costs: the figure sets of the figure test and the
 // parallelogram copies of the bitmap test, drawn through the layer's
 // contexts on a window, against a plain QPainter loop drawing the same

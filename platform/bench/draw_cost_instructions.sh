@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instructions per step of each row of draw_cost_bench, layer and plain, as
 # callgrind counts them on the drawing threads inside their loop (the
 # user-interface thread's showing is not counted). The counts repeat from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's secret store over the Secret Service API (libsecret): the
 // mail server's password kept by the session's key ring, never in a file
 // of ours.

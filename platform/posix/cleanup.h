@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a termination signal must not leave behind: children still running,
 // socket files this program serves and files it made for its own use (the
 // disk test's file). The layer registers them as they

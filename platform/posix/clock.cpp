@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Milliseconds of the monotonic clock since the program was loaded. The C
 // library's clock() counts CPU time here and must not be used for timing.
 #include "plat/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private data directory and its files, over mkdir/open/fchmod.
 #include "plat/data_dir.h"
 

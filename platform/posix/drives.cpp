@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives from /proc/self/mountinfo, examined through sysfs; free space with
 // statvfs.
 #include "plat/drives.h"

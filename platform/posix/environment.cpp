@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process environment over getenv/setenv.
 #include "plat/environment.h"
 

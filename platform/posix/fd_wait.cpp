@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plat/fd_wait.h"
 
 #include <poll.h>

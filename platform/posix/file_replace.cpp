@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file by writing a new one, syncing it and renaming it over
 // the old: a full disk or any other failure leaves the old file whole.
 #include "plat/file_replace.h"

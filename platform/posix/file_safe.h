@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names made from object names (pipe, lock and socket names) in the
 // runtime directory.
 #pragma once

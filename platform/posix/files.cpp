@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files for block transfers: cached with a random-access hint, or uncached
 // with O_DIRECT and the alignment the file system asks for.
 #include "plat/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up lock (a lock file held with flock) and single-instance support
 // (a Unix-domain socket that a later copy connects to), both in the private
 // runtime directory and reached through its checked descriptor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Libraries by the names the system loads them by, through the dynamic loader.
 #include "plat/library.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages straight from the kernel (mmap: fresh and zero-filled), the C heap's
 // trim, and a private arena built from large malloc'd chunks.
 #include "plat/memory.h"

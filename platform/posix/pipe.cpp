@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The named pipe over a Unix-domain stream socket in the runtime directory.
 // A lock file held by the server makes it the single instance: a second
 // server is told "busy", a socket file without a lock holder is stale. The

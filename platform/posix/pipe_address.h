@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private access to where a named pipe's socket lies, for the testing
 // library's connections from another user.
 #pragma once

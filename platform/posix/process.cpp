@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child programs started with posix_spawn, waited for without blocking the
 // user-interface thread's requests, and never left as zombies.
 #include "plat/process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's private runtime directory: $XDG_RUNTIME_DIR when it is usable,
 // else a directory of the user's own under the user's cache directory
 // ($XDG_CACHE_HOME, else ~/.cache), which nobody else can create or replace.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private runtime directory as an open descriptor, and socket addresses
 // of names inside it that fit a socket address however long its path is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secrets from a private file or the environment, and wiping them.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kernel's small text files (/proc, /sys, /etc/os-release), read whole.
 #pragma once
 #include <string>

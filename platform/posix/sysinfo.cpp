@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor count and kind, and where the running program lives.
 #include "plat/sysinfo.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What holds a drive: the mount in /proc/self/mountinfo, its block device in
 // /sys followed down to the disk (a partition's parent, a device-mapper or
 // RAID device's first member, a loop device's backing file), the disk's

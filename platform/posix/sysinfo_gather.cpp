@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's description from the kernel's own files: /proc/cpuinfo,
 // /proc/meminfo, the processor topology in /sys, /etc/os-release.
 #include <sys/utsname.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Between the thread and the request units of the POSIX back end.
 #pragma once
 #include <cstddef>

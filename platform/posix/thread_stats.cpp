@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scheduler and memory counters from /proc: a thread's sched, status and
 // stat files, and the process's smaps_rollup. They are read into buffers on
 // the stack: a reader that took and freed heap memory would leave free

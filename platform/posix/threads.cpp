@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads over POSIX threads: a start gate for suspended creation, per-thread
 // nice values for priorities, a cooperative stop flag, and a handle that is
 // reference counted between its owner and the running thread.

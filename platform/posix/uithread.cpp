@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface thread's request queue and the waits that serve it.
 // Every wait of the UI thread goes through WaitUntil, which runs queued
 // requests between checks, so a worker that needs the UI thread while the UI

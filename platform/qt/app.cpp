@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start of the window layer: the QApplication on the user-interface thread,
 // the offscreen platform when there is no display, the old face names, and
 // the hook that lets queued user-interface requests wake the event loop.

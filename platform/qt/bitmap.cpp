@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps from BMP data (embedded resources registered by name, or memory)
 // and the two block transfers: straight, and onto a parallelogram.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bar charts through Qt Charts, rendered into an SVG document by Qt SVG.
 #include "plat/chart.h"
 

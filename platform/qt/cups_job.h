@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One job on a queue of the print system (CUPS), over a connection of its
 // own. Unlike a plain "print this file" call, every step reports whether the
 // print system took it, so a refused or broken-off job is never taken for

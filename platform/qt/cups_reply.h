@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that reads what the print system (CUPS) answers: every
 // attribute is taken only with the type and count it must have, so a
 // scheduler that says something odd reads as "not known", never as garbage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Getting and releasing contexts, selecting objects, text colours and modes.
 #include "dc.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing context: where it draws (a window's backing image, kept alive
 // by the context) and the selected objects. Every drawing call locks the
 // image, paints with the context's painter and asks for the window to be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modeless dialogs from resource tables: a QDialog with one widget per
 // table row, placed in dialog units of the dialog font. Controls report to
 // the dialog procedure as the old dialog manager did: buttons when clicked,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private access to a dialog's widgets, for the testing library: what a
 // user clicks and types reaches the same widgets the dialog shows.
 #pragma once

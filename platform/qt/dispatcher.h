@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QObject living on the user-interface thread that runs functions posted
 // to it through Qt's event queue (so from the event loop only, never from a
 // wait), and serves the layer's request queue when a request wakes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL strings of the display named by $DISPLAY: a connection of our
 // own, a window of a GLX format that is never mapped, a context made current
 // on it for the three glGetString calls, all gone again before returning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks the X server named by $DISPLAY for its screen size over a short-lived
 // connection of its own. libxcb is loaded at run time, so the layer does not
 // link it and a machine without X simply reports no display.

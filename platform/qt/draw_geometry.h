@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where drawings go: the box of a figure as QPainter must be given it, the
 // angles of an arc between two rays, the map of a parallelogram copy. Shared
 // by the drawing calls and by the drawing benchmark, whose plain QPainter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open and save dialogs over QFileDialog, or the handler that replaces them.
 #include "plat/filedialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pens, brushes, fonts and the stock objects.
 #include "gdi_objects.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pens, brushes, fonts, bitmaps and palettes: plain values behind the
 // layer's opaque pointers. A context copies what it selects, so deleting an
 // object that is still selected cannot leave the context pointing at freed memory.

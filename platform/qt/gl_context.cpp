@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering contexts: made by the thread that uses them, made current on a
 // window's surface, and the calls that push pixels, all under one lock.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our X connection for OpenGL and the window formats its GLX offers.
 // A connection of our own keeps GLX's traffic (and its errors) out of the
 // toolkit's; it goes to the same display the toolkit opened.

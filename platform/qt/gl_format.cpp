@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel formats on a window: choosing the closest offered format, giving a
 // window its native surface of that format, describing formats.
 #include <QWidget>

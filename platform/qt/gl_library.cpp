@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL libraries, loaded by the names the system knows them by
 // through the layer's library loading (plat/library.h maps the names).
 #include "plat/gl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the OpenGL units of the Qt back end: our own X connection for
 // GLX, the formats it offers, the native surfaces given to windows, and the
 // lock around the calls that push pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: a QTextBrowser over the page files of a registered help
 // file, with Contents, Back and Forward, one per program and reused.
 #include "plat/help.h"

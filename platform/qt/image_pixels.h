@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A toolkit image as plain pixels (tests and pictures).
 #pragma once
 #include <QImage>

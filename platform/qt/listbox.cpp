@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list box: a layer window of class "LISTBOX" whose client surface is
 // covered by a QListWidget. The window gives it its frame, caption, place
 // and life; the list widget gives rows, selection and scroll bars.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private access to a list box's widget, for the testing library's clicks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus built from resource rows: a QMenuBar with QMenus and QActions that
 // carry the system's ids. Choosing an item posts Msg::Command to the window.
 // Item texts keep the resource's form: '&' marks the mnemonic and "\t"

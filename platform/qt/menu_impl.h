@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu record, shared by the menu unit and the window units.
 #pragma once
 #include <QMenuBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes from any thread: shown (or answered by the handler) on the
 // user-interface thread while the asking thread waits.
 #include "plat/msgbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building a message box as the layer shows it (shared with the testing library).
 #pragma once
 #include <QMessageBox>

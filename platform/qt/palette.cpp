@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logical palettes. The displays this runs on are true colour: a palette is
 // a stored table, and realising it maps every entry as it is.
 #include "dc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain pixels to and from PNG files.
 #include "plat/pixels.h"
 

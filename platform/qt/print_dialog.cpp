@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print dialog (QPrintDialog) and the printer set-up dialog
 // (QPageSetupDialog), or the handler that answers in their place.
 #include <QAbstractPrintDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions about a print queue asked before a job: what paper the print
 // dialog would start from, and whether the queue takes jobs at all.
 #include <QLocale>

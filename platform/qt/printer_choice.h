@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a QPrinter, set up by the print dialog or left at its queue's
 // defaults, says about where a job goes, on what paper, with what options.
 #pragma once

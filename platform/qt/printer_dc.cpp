@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printer device contexts: pages drawn with QPainter into a PDF document
 // (QPdfWriter) held in memory, then either sent to a print queue or saved
 // in place of the chosen PDF file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's size (overridable for tests and batch mode), screenshots of
 // a window's widgets, and where the display server has a window.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the X server shows: a window's place on the screen and the screen's
 // pixels, asked over a connection of our own so that any thread may ask,
 // also while the user-interface thread is busy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings keys over QSettings in INI form. QSettings itself is lenient: it
 // reports a file it could not parse only after the first access, and it
 // writes all changes at once; so each open checks the file first and each

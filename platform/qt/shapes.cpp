@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures, lines, curves and single pixels. Figures take a bounding box with
 // right and bottom exclusive; arcs run counter-clockwise between the rays from
 // the box's centre through two points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text metrics and text output with the selected font. Text is 8-bit
 // Latin-1; (x, y) is the top-left corner of the text cell, and an
 // escapement turns the text counter-clockwise around that corner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt version the program runs with (which may differ from the one it
 // was built with).
 #include <QtGlobal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private access to a window's widgets for the other units of the Qt back end.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creating and destroying windows (always on the user-interface thread).
 #include <QApplication>
 #include <QIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enabling and disabling windows. Disabling a Qt widget disables every
 // widget it owns, dialogs included; a disabled window here keeps the
 // dialogs it owns usable (the cancel dialog of a print job is one), so a

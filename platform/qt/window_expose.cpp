@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Getting a top-level window onto the screen while the user-interface thread
 // does not turn its event loop (it runs a whole benchmark inside one command).
 //

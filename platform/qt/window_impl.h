@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record behind a window handle, shared by the window units of the Qt
 // back end. Handles are serial numbers, never addresses, so a handle is
 // never reused and a stale one is simply not found.

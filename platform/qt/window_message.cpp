@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending and posting messages, the default procedure, and the message loop.
 #include <QApplication>
 #include <QEventLoop>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The invalid region and Msg::Paint, the backing image's size, scrolling
 // its pixels, and showing it. Paint is delivered from the event loop (at low
 // priority, after the events already queued) or at once by UpdateWindow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a top-level window is and may be put: its size when the program
 // gives none, its last normal place (for a program that remembers it), and
 // whether a place still lies on a screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handle table, the window classes, and message delivery.
 #include <QApplication>
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scroll bars: the bar reports what the user did (Msg::HScroll/VScroll with a
 // ScrollCode) and stays where it is; only SetScrollPos moves it.
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serving the window system while the user-interface thread waits inside a
 // benchmark run (ServeWindowSystem): the run stays on that thread, and its
 // waits handle what the display and the window manager send (exposes,

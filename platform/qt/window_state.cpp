@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing, moving and naming windows; their relations and activation.
 #include <QApplication>
 #include <QWidget>

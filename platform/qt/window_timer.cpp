@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timers: one QTimer per window and id, delivering Msg::Timer.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets that make up a window: the surface that shows the backing
 // image, the container that puts scroll bars around it, the top-level frame
 // (menu bar over the container) and the inner frame of a child with a caption.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a rectangle of an X drawable into plain pixels (units that talk to
 // the X server themselves: the OpenGL surfaces and the screen grab).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the testing library (plat_testing) reaches into the layer: a few
 // hook pointers and counters, read by the layer's own units. The programs
 // never set them, so every pointer stays null and every count zero and the

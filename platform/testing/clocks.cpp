@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clocks made to order: the testing library's side of the layer's clock and
 // local-time hooks.
 #include "plat/testing.h"

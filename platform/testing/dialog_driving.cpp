@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user does in a dialog: clicks, typing, Enter and Escape, the close
 // box, on the very widgets the dialog shows.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures on demand: page allocations, thread creations and settings
 // writes that fail when a test asks them to.
 #include <mutex>

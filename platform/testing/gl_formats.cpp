@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenGL made to order: another library file for a name, and one pixel
 // format description for every format.
 #include "plat/library.h"

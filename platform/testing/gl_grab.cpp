@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixels of a window's OpenGL surface as the X server holds them, for
 // tests and pictures.
 #include <mutex>

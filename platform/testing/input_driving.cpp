@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and the mouse wheel as the toolkit hands them to a window's client
 // area, so that tests go through the layer's own translation.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user does with a menu and a list box: chooses an item, clicks a row.
 #include <QAction>
 #include <QListWidget>

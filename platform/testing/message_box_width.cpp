@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The width of a message box as the layer builds it, against its caption.
 #include <QMessageBox>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A client of another user on a named pipe, to show that the server turns
 // strangers away. Needs root to take the other user's identity.
 #include <poll.h>

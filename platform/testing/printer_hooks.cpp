@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer font's leading made to order, and a record of the page calls.
 #include <mutex>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A value a layer hook reports: the testing library keeps a copy under its
 // own lock and points the hook at a function that hands the copy out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A proxy between the clients of a Unix-socket server and the server, that
 // can keep back the server's answer to a whole request: a print system that
 // is slow to confirm a job, made to order.

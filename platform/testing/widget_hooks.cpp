@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reaching into the widgets: scroll bars, dropped files, close boxes,
 // icons, paint counts, modal dialogs and menu items, as a test drives them.
 #include "plat/testing.h"

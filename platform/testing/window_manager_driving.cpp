@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a window manager and a person at the screen do to a top-level
 // window, over an X connection of the test's own (any thread, also while the
 // user-interface thread is inside a run): move it, ping it, and what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog resources of the program.
 #pragma once
 #include "plat/dialog.h"

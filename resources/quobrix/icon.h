@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quobrix's icon resource "QUOBRIX", embedded from quobrix.bmp beside this
 // header (drawn by make_icon.py).
 #pragma once

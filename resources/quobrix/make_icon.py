@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws quobrix's icon, a 32 x 32 picture of three rising bars over a
 baseline on a blue tile, and writes it as an uncompressed 24-bit BMP.
 

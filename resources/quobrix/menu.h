@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu resource 10, the frame's menu bar.
 #pragma once
 #include <cstddef>

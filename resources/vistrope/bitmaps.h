@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vistrope's bitmap resources, embedded from the BMP files beside this header.
 #pragma once
 #include "resources/embedded.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws vistrope's five bitmaps and writes them as uncompressed BMP files.
 
 Our own pictures, made from simple shapes and gradients: the bitmap test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run conditions from fixture trees (a fake /proc and /sys at the start
 // and at the end of a run) and the warnings they give.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every CPU test's rate, through the test table: a known number of work units
 // over a known measured time. The clock advances 300 ms at every read, so a
 // timed iteration lasts 300 ticks; one requested second then takes four

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The harness driven with stand-in tests: tries counted, rates scripted.
 #include <gtest/gtest.h>
 

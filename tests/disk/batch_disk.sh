@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Disk-only batch runs on a scratch ext4 drive chosen with --drive: the
 # lines in their formats, the long test's heading, a drive that fails, a
 # signal during the test, and --drive paths that name no fixed drive. Skips (77) without root or loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every failure path of the disk test on real file systems: what the user
 // is shown, what the log says, and that no test file stays behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixture for tests of the disk benchmark itself: the progress window's
 // class, a client size, an empty log and no drive chosen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another user swaps the test file for a symlink while the disk test runs
 // on a drive whose root everyone may write: the disk test must never write
 // through the symlink, in either phase.

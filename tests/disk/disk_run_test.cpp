@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole disk tests on a scratch drive: the lines, the progress window and
 // its fractions, the loop counts, and the score block's arithmetic.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive table and the "Test &Drives" submenu built from the machine's
 // mounts, and choosing drives by path as batch mode does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's drive services on real mounts: what counts as a fixed drive,
 // free space, and where the unique temporary file goes.
 #include <gtest/gtest.h>

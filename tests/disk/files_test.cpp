@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block files through the cache and with caching off, on real ext4.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small real file systems for the disk tests: an ext4 image on a loop
 // device, mounted under the test's own directory, gone again afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hostile user for the disk tests: watches a directory and, the moment a
 // file whose name begins with "tem" appears, puts a symlink to the target
 // in its place. Runs until killed; prints how many swaps it made on SIGTERM.

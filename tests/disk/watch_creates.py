@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a command and names every file created meanwhile in the watched
 directories, as inotify reports it: one line "DIRECTORY NAME" each.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A CPU-only batch run: exactly twenty lines in their formats, the result
 # file byte for byte the same lines with CR LF, the JSON document valid and
 # its figures those of the lines, exit status 0.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Progress of a batch run: on a terminal (a 40-column tmux pane, read back
 # with capture-pane and through pipe-pane) and, with --progress, on a
 # standard error that is a file. Every report names the test, its number of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --repeat 2 over the disk section on a scratch ext4 drive: each run's log
 # as a single run prints it, then the statistics; the JSON document valid
 # and its runs, figures and statistics those of the logs; the result file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage errors exit 2 with the message and the usage text, a file or drive
 # that cannot be used with the message alone; --help and --version exit 0.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A video-only batch run on a virtual X server with --json: exit status 0,
 # the six lines and the total, the JSON document valid with the figures
 # of those lines, and --report's page. Run through xvfb-run.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks a --json document against the schema and against the run's log.
 
 Usage: check_result_json.py SCHEMA DOCUMENT LOG [STDERR]

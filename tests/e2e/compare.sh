@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --compare as a user runs it: two result files and two JSON documents give
 # their table (exit 0); a file that is no result (numbers no double holds
 # among them) is named on standard error, exit 2, and nothing goes to

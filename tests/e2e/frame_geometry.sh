@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The frame's size and place as a desktop user meets them, on $DISPLAY with
 # a window manager: the first start takes three quarters of the screen; a
 # place and size the user gave it come back at the next start; a remembered

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man page renders without warnings and lists the options --help lists,
 # each with the same value name, and no others.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display: the window program says so and exits 1 at once, leaving
 # no lock or socket behind for a later copy to take for a first one; a batch
 # run with the video test says it needs an X display and how to get one,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two real copies of the window program: the second finds the first, asks it
 # to come forward and ends at once; the first goes on running, and a
 # termination signal leaves no socket behind. Without a private runtime

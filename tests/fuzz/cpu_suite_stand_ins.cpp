@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU suite's entry points and records, for fuzz targets that read
 // result lines: the test table names them beside its line formats, but a
 // reader never runs a test, so these stand in for the kernels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: a JSON result document as --compare and --report read
 // it. Whatever the bytes, reading either refuses them with a reason or
 // gives a document that the comparison table, the report's model and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the result-file reader's line rule on any bytes. The
 // lines it reports are checked against the rule worked out here on a copy
 // (every line feed ends a line, a CR just before it goes, a NUL ends a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: a result file's lines read back into a document. Every
 // line is matched against every format a result file is read with, and each
 // match must stay within its work bound; the document must be one the

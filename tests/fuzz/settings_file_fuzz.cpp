@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the settings file as the program reads it at every
 // New Test. The bytes become $XDG_CONFIG_HOME/Shareware/Quobrix.conf; the
 // settings store reads the four preferences from it, and each value is

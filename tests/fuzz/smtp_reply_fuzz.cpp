@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the SMTP reply reader over any byte stream, reply after
 // reply until the stream ends. Each line it shows must be the stream's next
 // line (up to its line feed) cut to fit the 255-byte buffer and

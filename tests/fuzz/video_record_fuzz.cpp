@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the timing record as it comes over the video pipe.
 // The bytes go from a client into the real pipe and end; the server reads
 // the record as the video link does (a record cut short is no record), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounds of libgensock.so against hostile servers: one that streams a
 // reply without pause holds the client no longer than the reply bound, and
 // a TLS handshake with a server that answers nothing, or that slipped bytes

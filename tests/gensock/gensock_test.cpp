@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libgensock.so on its own: the forms of a server setting, the codes of
 // its failures, bounded receiving, and the send queue.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --check as a nightly job uses it, on a history of made-up disk runs of
 # one machine: a run whose DiskMark fell past three standard deviations of
 # the earlier runs exits 3 naming the figure; one within the noise exits

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The history as a user meets it: disk-only batch runs on a scratch folder
 # are recorded (the sqlite3 program reads them back on its own), listed,
 # kept out with --no-history and deleted, and two at once both land; a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shared store as a group of machines meets it, on a private
 # PostgreSQL cluster: disk-only batch runs land in the store as in the
 # local history; a store that is down, refuses the login, never answers

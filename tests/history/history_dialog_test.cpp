@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The History window on a database the tests make: the list (newest first,
 // the columns of --history), opening a run as a read-only document,
 // comparing runs (the table, the report handed to the desktop's opener),

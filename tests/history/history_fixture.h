@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh directory per test, fixture files, and a plain SQLite connection
 // that looks at the database beside the store (or holds its lock).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --history's list: the table people read and the JSON tools read.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private PostgreSQL cluster for the tests, never the machine's own:
 #   pg_cluster.sh start DIR PORT   initdb in DIR/data, a server on 127.0.0.1:PORT
 #                                  and a socket in DIR, with TLS (DIR/server.crt)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording a finished run as the program does: a private file in a
 // private directory, and the database that is locked, damaged or written
 // by two programs at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store on a real database file: what a run leaves in the tables,
 // run references, deleting, and the schema's versions.
 #include <gtest/gtest.h>

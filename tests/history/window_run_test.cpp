@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs from the window go into the history when they reach their end; a
 // history that cannot be written is said in a box, after the run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assignment test: the loaded table, the golden solve, solves without a
 // covering step, both modes of the timed iteration and the failure paths.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitfield test: the bit runs, the drawn operations and their cycle, atomic
 // word updates of concurrent workers, the test entry in both modes and its
 // failure paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded wait of the Fourier integration and transform iterations: a
 // worker that outlasts the bound (a stand-in unit that sleeps until it is
 // asked to stop, at most 5 s) ends the iteration at the bound, and the

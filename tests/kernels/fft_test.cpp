@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fourier transforms: the routines against known spectra and each other,
 // forward-inverse scaling, the three stages of a cycle against independent
 // references, and the timed iteration in both modes.

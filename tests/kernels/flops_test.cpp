@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linpack: the generated system, the solve, the level-1 loops, the rating's
 // rounding and its defined value for unmeasurable times, and one try.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fourier integration: the integrals against their closed form, the bin
 // position and its clamping, the endpoint corrections in both branches, the
 // interpolation, the transform cache, and the timed iteration in both modes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Huffman compression: the code built from the fixed frequencies, encoding
 // and decoding of single words, the work of one job, both modes of the
 // timed iteration and the allocation failures.

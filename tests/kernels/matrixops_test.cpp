@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matrix eigenvalues: the first computation of the start matrix, thousands
 // of computations on the carried-over matrix, small hqr and balanc cases,
 // a write outside the matrix, both modes of the timed iteration and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Neural network: the built-in patterns and format errors, the end test of
 // a training, the passes of the first trainings, identical arithmetic in
 // both modes (stage threads ordered, or run in place when not made), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric sort's loading, heap sort and timed iteration.
 #include <algorithm>
 #include <climits>

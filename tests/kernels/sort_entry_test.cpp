@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of both sorting tests: calibration, the sink that keeps the
 // sorted data observable, and a worker that cannot be created. How the
 // timing loop counts sorted arrays is checked exactly, on a stepping clock,

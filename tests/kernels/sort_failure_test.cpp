@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Allocation failures end the program: the allocator's "Out of Memory" line,
 // then the test's "Allocation Error!" box, then exit status 1. Each case runs
 // in a child process that reports the line and the box on its error output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the sorting tests: the process-wide state the kernels
 // read (mode, minimum ticks, records) is saved and put back around each
 // test, and boxes left over from other tests are dropped.

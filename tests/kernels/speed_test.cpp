@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modular speed test: step counts of the recurrence, the unit's work, the
 // rate's unit (iterations of four units) and the failure paths.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string sort's loading, ordering, length changes, heap sort and timed
 // iteration.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timing loop shared by the CPU tests: when it stops, what it counts,
 // and how a failed iteration ends it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One-based vectors: index range, fresh zeroed storage, and the failure exit.
 #include <gtest/gtest.h>
 

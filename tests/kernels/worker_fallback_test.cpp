@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A unit whose worker thread cannot be created is done on the measuring
 // thread inside the timed interval, so that every unit the rate counts is
 // done: the Huffman jobs and the eigenvalue computations of an iteration.

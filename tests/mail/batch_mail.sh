@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quobrix --batch --open FILE --mail ...: delivered to a real SMTP server
 # (exit 0, the file's lines as the body), refused by one (exit 1, the box
 # on standard error). Servers on free loopback ports, stopped at the end.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quobrix --batch ... --mail over STARTTLS with a login, as a user runs it:
 # the password from QUOBRIX_SMTP_PASSWORD or from --smtp-password-file (a
 # file of the user's own, mode 0600 or stricter, else refused with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch mode's mail options as the command line gives them.
 #include <gtest/gtest.h>
 

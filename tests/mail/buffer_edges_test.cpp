@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mailer's fixed buffers at exactly their size, each with a guard
 // behind it that must stay untouched: the reply line buffer of the SMTP
 // reply reader, and the message text built from the log or the dialog.

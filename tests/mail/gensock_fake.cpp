@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A socket library that asks for the retry with service "25" and reports a
 // host name too long for HELO, writing each call it gets to the file named
 // by FAKE_GENSOCK_LOG.

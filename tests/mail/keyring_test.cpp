@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's password: typed into the preferences, kept in the
 // desktop's key ring (a private gnome-keyring on a private bus, see
 // with_private_keyring.sh) or, where no key ring runs, kept for the session

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Mail File dialog: its resource, what it holds when it opens, values
 // that outlive it, the message text's limit, and its refusals.
 #include <gtest/gtest.h>

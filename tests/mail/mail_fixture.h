@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the mail tests: a real SMTP server (aiosmtpd, run with
 // Debian's python3 on a free loopback port), one mail run on its own mail
 // thread, the stored settings, and whether the socket library is loaded.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the mail tests' certificates in DIR: a test CA (ca.pem), and server
 # certificates with their keys: good (localhost, 127.0.0.1, ::1, signed by
 # the CA), other_name (signed by the CA, for other.example only), expired

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of the Mail File dialog holding the log of a finished run,
 // written where QBX_SCREENSHOT_DIR points (else into the test's directory)
 // for a person to look at; ImageMagick reads back what it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An SMTP server of the tests' own on a free loopback port, answering each
 // command as its script says, and recording what the client sent and how
 // the connection ended. Every connection is served on its own thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every way a mail can fail, with the message box it shows (text, caption,
 // icon), what reached the server, and what is left behind: the connection
 // ended by the client exactly once, the socket library freed, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mail against a real SMTP server (aiosmtpd, Debian's python3, a free
 // loopback port); the stored message is read back with Python's email
 // package, a reader independent of ours.

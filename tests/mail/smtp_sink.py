@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A real SMTP server for the mail tests: aiosmtpd on a free loopback port.
 
 Writes "PORT" to the --ready file once it listens, and one line per event

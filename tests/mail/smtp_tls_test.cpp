@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mail over TLS to a real server (aiosmtpd with a test CA and certificates
 // made by make_test_certs.sh, the client trusting only that CA through
 // SSL_CERT_FILE): STARTTLS and TLS from the first byte, both logins, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hostile server on a free IPv4 loopback port: it accepts one connection
 // and sends `prefix`, then `payload` again and again without a pause,
 // reading nothing, until the client goes or the server is destroyed. With

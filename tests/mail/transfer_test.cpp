@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message as it goes over the wire after DATA, the header in front of
 // it, and the message text built from the log within its buffer.
 #include <gtest/gtest.h>

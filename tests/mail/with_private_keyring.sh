@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a program on a private session bus (dbus-run-session) with a key
 # ring of its own (gnome-keyring-daemon's Secret Service, unlocked), kept
 # in a temporary directory. The ring is started in the foreground here and

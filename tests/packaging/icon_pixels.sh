@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each PNG of the icon theme is the program's bitmap enlarged by a whole
 # factor: compared pixel by pixel with ImageMagick's own enlargement.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock, the last error and the processor facts.
 #include <gtest/gtest.h>
 #include <unistd.h>

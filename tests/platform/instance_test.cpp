@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private runtime directory, the start-up lock and single instance,
 // with real second programs where a second copy is what is tested.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page allocation, the failure hook and the private arena.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small second program for the platform tests: ends with a chosen code,
 // sleeps, writes through buffered streams before ExitProcess, or plays the
 // first or second copy of a single-instance program.

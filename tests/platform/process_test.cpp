@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child programs: exit codes, failures to start, waits, kill and reaping.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's description read from fixture trees: a fake /proc, /sys
 // and /etc under a root of the test's own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheduler and memory counters a timing study reads: each counter must
 // come from its own field (a field read one place off shows here).
 #include <gtest/gtest.h>

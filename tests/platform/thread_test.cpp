@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads: the start gate, cooperative termination, priorities, waits and
 // the handle's lifetime.
 #include <gtest/gtest.h>

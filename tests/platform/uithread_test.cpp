@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Requests to the user-interface thread: served by every wait of that
 // thread, abandoned cleanly by a thread asked to stop.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds small uncompressed BMP files in memory for the drawing tests.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing into a window's image: figures and their pixel bounds, pens,
 // brushes, lines, text and fonts by the old face names, bitmaps and the
 // parallelogram transfer, palettes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots of whole windows: frame, menu bar, inner frames and the
 // client image. Set QBX_SCREENSHOT to a path to keep one for a look.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A context keeps its painter open on the window's image from one drawing
 // call to the next. What one call sets up (a transformation, a way of
 // combining pixels, a clip, a turned font, a background) must not reach the

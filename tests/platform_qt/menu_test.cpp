@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus from resource rows: items, ticks, greying, changes, inserts, and
 // choosing an item, which reaches the window as Msg::Command through the loop.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backing image and Msg::Paint: synchronous UpdateWindow, erasing,
 // paint clipping, scrolling pixels, drawing after destruction and from
 // several threads at once.

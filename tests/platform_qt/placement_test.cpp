@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where top-level windows go: the size a window made without one gets (a
 // share of the available area), the normal place a program may remember,
 // and whether a remembered place still lies on a screen.

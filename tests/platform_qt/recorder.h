@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window class for the layer's tests: its procedure records every message
 // (with the rectangle BeginPaint gave for Msg::Paint) and lets the test react.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scroll bars: what the user does becomes a ScrollCode; the bar stays put
 // until the procedure sets a position.
 #include <gtest/gtest.h>

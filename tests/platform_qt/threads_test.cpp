@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other threads and the user-interface thread: message boxes raised by a
 // worker while the user-interface thread waits for it, synchronous sends,
 // windows created from a worker, senders that are asked to stop, and

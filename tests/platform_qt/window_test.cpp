@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window classes, creation and destruction, message order, geometry,
 // close box, timers, posted and sent messages, finding and activating.
 #include <gtest/gtest.h>

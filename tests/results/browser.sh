@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The report of two result documents (quobrix --compare A B --report) as
 # headless Chromium shows it, with the network off: the DOM holds every
 # name and score and nothing a document could run; the screenshot shows the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks an HTML report as the browser saw it, against its result documents.
 
     check_report.py DOM.html SHOT.rgb WIDTH HEIGHT LABEL DOCUMENT.json [LABEL DOCUMENT.json]...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON documents of a fixed record, every part of it filled, checked
 // against docs/quobrix-result.schema.json: the schema names every field and
 // allows no other, so a field written under another name fails here, in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a result file whole: a file of exactly the size limit is read,
 // one byte more is refused before anything is allocated.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run references ("17", "@last", "@-1") read the stored documents back
 // from the user's history, wherever result documents are read.
 #include <gtest/gtest.h>

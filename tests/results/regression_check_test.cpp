@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The regression check on figures of known runs: a drop past three
 // standard deviations of the earlier runs, at the limit and just past it;
 // a long test's interval below every earlier interval; too few earlier

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of the store's machines: each host's latest run side by side,
 // and each host's runs oldest first, from runs as the store lists them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's marks over time: each mark that two runs of the history or
 // more have, a bar per run, oldest first.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML report from result documents: the model's side-by-side rows,
 // the figures' text, and a page that no document can put markup into.
 #include <gtest/gtest.h>

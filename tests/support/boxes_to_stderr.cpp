@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/boxes_to_stderr.h"
 
 #include "plat/msgbox.h"

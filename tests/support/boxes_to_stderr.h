@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For death tests: the child prints each message box to stderr, where the
 // parent's pattern can see it.
 #pragma once

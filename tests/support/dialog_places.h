@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks a dialog's controls against their places in dialog units: each
 // control's rectangle in pixels (rounded to the nearest one, as the layer
 // converts the units), its text where one is given, and that it lies inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records every message box a test raises and answers it with the box's
 // default answer, or with answers queued by the test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charts an HTML page holds as SVG pictures in data addresses.
 #pragma once
 #include <string>

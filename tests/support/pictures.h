@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looking at screenshots: what a picture shows, region by region.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock for tests of measured rates: while it is installed, every read of
 // the layer's clock on a thread advances that thread's own time by `step`
 // milliseconds, from 0 on each thread. A timed interval that reads the clock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main: private runtime, config and data directories, the window layer on the
 // offscreen platform, and every message box recorded and answered.
 #include <gtest/gtest.h>

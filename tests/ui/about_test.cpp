@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help, About...: the box's text (the --version line, the licence and the
 // real places of the settings, history and help) and its picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's close box clicked during a run (a program of its own: the
 // frame goes for good). The run goes on to its end with the frame and the
 // log's heap in place; the close is carried out when the run is over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as the X server shows them (run under Xvfb, with and without a
 // window manager): the first picture of the results view, and the progress
 // window while the user-interface thread is inside a CPU run. The pixels are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole benchmark runs through the driver, with instant stand-ins for the
 // CPU tests, no drive ticked, and the screen size set by the test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame and the results view, started headless as the program starts them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stopping a CPU run from the window, through New Test as a user starts it:
 // Escape or the progress window's close box asks, Yes ends the run after
 // the try in hand with "Test aboarted!", and the history keeps the run as

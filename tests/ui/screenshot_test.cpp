@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the frame at start-up and of the progress window during a run,
 // written where QBX_SCREENSHOT_DIR points (else into the test's directory),
 // and what they show: the view's text on the left half of the frame with

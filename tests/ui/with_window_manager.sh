@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on $DISPLAY under openbox: starts the window manager, waits
 # until it manages the screen, runs the command, and stops it again.
 set -uo pipefail

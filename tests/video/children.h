@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes of the test program still alive (or unreaped).
 #pragma once
 #include <filesystem>

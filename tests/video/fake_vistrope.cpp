@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for vistrope on the client end of the real pipe, for the link's
 // failure paths. QBX_FAKE_MODE picks how it behaves:
 //   good        reads the command word, sends a full record, ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pipe of the layer on its own: names, single instance, stale files,
 // busy clients, and the error numbers of reads and writes.
 #include <gtest/gtest.h>

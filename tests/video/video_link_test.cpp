@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StartProcess against a stand-in vistrope in a second process over the real
 // socket: one case per way the link can end, each checked for its record,
 // its message boxes and what it leaves behind.

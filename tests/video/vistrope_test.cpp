@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real vistrope in a second process over the real socket: the stage
 // order and titles, the counts, the command words, a close by the user in
 // every stage, and a start by hand. vistrope's trace file tells what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vistrope's pure pieces: the record's wire format, the scroll arithmetic of
 // the text view and its limits; and when the figure test ends.
 #include <gtest/gtest.h>

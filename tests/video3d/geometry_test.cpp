@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry the 3-D test sends to OpenGL: the wave grids and their
 // normals, the box faces, and the palettes of palette-based formats.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 1024 x 768 main window on the real display for the 3-D test's units,
 // standing in for vistrope's frame: it records the size and destroy
 // notifications the test sends it. Helpers run work on a thread of its own

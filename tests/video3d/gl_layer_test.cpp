@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's OpenGL on a real X display: formats, surfaces, contexts,
 // the libraries by their old names.
 #include <gtest/gtest.h>

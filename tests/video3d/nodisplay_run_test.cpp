@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole video test where no OpenGL context can be made: vistrope runs its
 // 2-D tests and sends their timings with the 3-D test's left at 0; quobrix
 // writes test 6 as not measured and the total from the five that were.

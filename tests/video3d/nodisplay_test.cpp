@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No X display (the offscreen platform): no OpenGL context can be made. The
 // layer's calls fail cleanly, and the 3-D test ends with elapsed6 0 and moves
 // on to the last stage, so the record of the other five tests still goes out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8-bit window format that needs a palette (3 bits red, 3 green and 2
 // blue, red lowest), for the geometry and the rendering tests alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 3-D test on real pixels: Mesa draws into the window's surface on the
 // X server, and the pictures are read back from there. Before each wave
 // frame the window is painted white, so any pixel the first thread's clear

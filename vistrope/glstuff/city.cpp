@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city scene: a perspective camera placed at random each frame, one
 // light, and 121 blocks of five boxes, the same city every frame in the
 // frame's colour.

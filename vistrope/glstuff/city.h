@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city scene of the 3-D test: six lit frames of 121 blocks of boxes.
 #pragma once
 #include "plat/draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test 6, the 3-D rendering test: the OpenGL libraries must load; then four
 // wave frames and six city frames are timed into elapsed6. Where no rendering
 // context can be made on the main window (a display without OpenGL), or one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shapes of the 3-D test as plain geometry: the wave surface and its
 // quadrilaterals, face normals, the six faces of a box, and the palettes of
 // palette-based pixel formats. The drawing units send them to OpenGL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 3-D test as the frame sees it: its thread body, released in stage 6,
 // and the viewport update the sequencer calls on entering stage 6.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave threads: one frame is two threads, each setting up its own
 // rendering context on the main window and drawing one wave of quads.
 #include "vistrope/glstuff/threads2.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One wave frame of the 3-D test: two threads, each with its own rendering
 // context on the main window, draw a lit wave side by side; the first
 // clears the window before it lets the second start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start of a window program: the toolkit, its platform (a real display, or
 // the offscreen platform when there is none), fonts, the user-interface thread.
 #pragma once

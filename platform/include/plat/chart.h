@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bar charts drawn as SVG pictures, for reports that need no program to
 // show them: a description in plain types goes in, the SVG text comes out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state the machine is in, sampled cheaply (a few small file reads) at
 // the start and the end of a run: how busy it is, how its processors are
 // clocked, whether it is a guest of a hypervisor, whether its processors

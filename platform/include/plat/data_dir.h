@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's private data directory, and the files the program keeps there.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing a file to the desktop: its opener (xdg-open) shows it with the
 // program the user chose for its kind, a browser for an HTML page.
 #pragma once

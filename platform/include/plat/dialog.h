@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modeless dialogs built from resource tables. Places and sizes are in
 // dialog units of the dialog's own font: a horizontal unit is a quarter of
 // the font's average character width, a vertical unit an eighth of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display that programs started from here would open.
 #pragma once
 #include <string>

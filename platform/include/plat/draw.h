@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing contexts. Every window keeps a backing image guarded by a lock; a
 // drawing context paints into it and may be used from any thread (one thread
 // per context at a time). The user-interface thread shows the image. A

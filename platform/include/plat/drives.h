@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives: the mounted file systems as the disk benchmark sees them, their
 // free space.
 #pragma once

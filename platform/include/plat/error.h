@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A per-thread last error, set by the layer's calls that fail, and its text.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting, with a bound, until a descriptor that another library owns (a
 // database connection's socket) can be read or written.
 #pragma once

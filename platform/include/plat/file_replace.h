@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a whole file safely: the new content goes into a new file beside
 // the target, and only a complete, synced copy replaces it.
 #pragma once

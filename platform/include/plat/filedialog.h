@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open and save file dialogs. A test (or batch mode) may put a handler
 // in their place that answers instead of the user.
 #pragma once

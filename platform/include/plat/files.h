@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files read and written in whole blocks, through the file cache or with
 // caching switched off (direct I/O).
 #pragma once

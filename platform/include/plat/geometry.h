@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain geometry and colour types shared by windows and drawing.
 #pragma once
 #include <cstdint>

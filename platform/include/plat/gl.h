@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenGL on a window: pixel formats, rendering contexts made current per
 // thread, and the calls that push pixels to the screen. The 3-D code calls
 // OpenGL and GLU itself between MakeGLCurrent and its release.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help files: a directory of help pages (Markdown ".md" or HTML ".html"
 // files that link to each other by file name) registered under a file
 // name, shown in one help window per program (a browser with Contents,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up lock and single-instance support, both keyed by a name, over a
 // lock file and a local socket in the user's private runtime directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Libraries loaded by name while the program runs, and the functions they
 // export. The names the system knows, in any case: "gensock.dll" is
 // libgensock.so in the program's own directory, never one found elsewhere;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard list box: a window of class "LISTBOX" whose client area is a
 // column of text rows of which the user may select one. Calls may be made
 // from any thread, like the other window calls.

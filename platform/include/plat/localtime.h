@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The local date and time, with the name of the time zone in force.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory services: fresh zero-filled pages straight from the kernel, the
 // run-time heap's "hand free memory back", and a private growable arena.
 #pragma once

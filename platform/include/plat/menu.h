@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus built from resource tables, attached to a window as its menu bar.
 // Choosing an item delivers Msg::Command with the item's id to the window.
 #pragma once

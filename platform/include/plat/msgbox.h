@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, from any thread. A box asked for on another thread is
 // shown by the user-interface thread (see uithread.h) while the asking
 // thread waits for the answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The named pipe between the benchmark and its video program: a Unix-domain
 // stream socket named after the pipe, in the user's private runtime
 // directory, one client at a time, the peer's user checked on both ends.

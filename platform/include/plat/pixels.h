@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels read back from the display, for tests and pictures.
 #pragma once
 #include <string>

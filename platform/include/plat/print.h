@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the print and printer set-up dialogs, and printer device
 // contexts that lay text out on pages and send the document to a queue of
 // the print system (CUPS) or to a PDF file. All calls belong on the

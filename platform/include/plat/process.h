@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program and waiting for it.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secrets (the mail server's password): wiping their buffers, reading one
 // from a private file or the environment, and the desktop's secret store
 // (the Secret Service, through libsecret). A secret never passes through a

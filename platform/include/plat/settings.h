@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-user settings, kept as named values under an (organization,
 // application) key: a settings file under the user's config directory
 // ($XDG_CONFIG_HOME, else ~/.config), <organization>/<application>.conf.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor facts as a program of the benchmark's era reports them, and the
 // program's own location.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test driving and fault injection: what a user does, made by hand, and
 // failures that are hard to bring about for real. Defined in the library
 // plat_testing (platform/testing/), which the tests link and the programs

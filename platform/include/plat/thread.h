@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads for the benchmark and the video program: created running or
 // suspended (behind a start gate), with best-effort priorities, waits with
 // time limits, and cooperative termination.

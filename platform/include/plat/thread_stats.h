@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the scheduler and the memory manager did to one thread and to the
 // process: the counters a timing study reads before and after a measured
 // piece of work, to tell the work's own spread from the machine's.

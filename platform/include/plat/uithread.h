@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface thread and the requests other threads make of it.
 // A request is a function run on the user-interface thread: from its event
 // loop, from UpdateWindow-style synchronous work, and from every wait that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows, window classes with procedures, and the messages the layer
 // delivers to them. Procedures run on the user-interface thread. Calls that
 // touch a window may be made from any thread: the layer forwards them to the

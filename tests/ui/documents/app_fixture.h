@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's frame, started headless once per test program, with the
 // file dialogs answered by the test and helpers to set up and read the log.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch CPU run reaches its finish step, which opens the known results
 // table offscreen. The kernels are replaced by instant stand-ins: what is
 // tested is the run's road to its end, not the measurements.

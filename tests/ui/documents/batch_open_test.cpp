@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quobrix --batch --open: a result file's lines on standard output, as the
 // log holds them after File, Open; the program itself, run as a user would.
 #include <gtest/gtest.h>

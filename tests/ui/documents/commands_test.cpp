@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands as a user meets them: the File menu following the
 // document, the save question, New Test's resets, Exit, the test set and
 // the drive ticks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help: the pages next to the program, the window at the index, help on
 // help and the dialogs' contexts, and links that all lead somewhere.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save As with a ".json" name after a run in the window: the run's JSON
 // document, valid and finished, while the window stays as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The known results table: its fixed texts, the two windows and their
 // places, the Specifics window following the list, and their end.
 #include <gtest/gtest.h>

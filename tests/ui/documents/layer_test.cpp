@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's list box, resource dialogs and file dialog handler on their
 // own, with small windows and dialogs of the test's making.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences dialog: its resource, what it shows on opening, the
 // switches changing at once, and what OK and Cancel leave in the store.
 #include <gtest/gtest.h>

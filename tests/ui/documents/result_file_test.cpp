@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result files through the menu commands: what Save writes, what Open and a
 // drop read, and what every kind of bad file gets.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the known results table over a results log, of the
 // preferences dialog and of the help window, written where
 // QBX_SCREENSHOT_DIR points (else into the test's directory) for a person

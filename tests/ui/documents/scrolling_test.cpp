@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling the results view and Specifics as a user does: the thumb
 // dragged (while it moves and where it is let go), the wheel, and the
 // keys; each case gives the first line shown afterwards. The vertical

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store over real settings files in a private config directory.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratch files and directories for the document tests, under the test's
 // private directory.
 #pragma once

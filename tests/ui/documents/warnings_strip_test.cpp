@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The warnings strip under the results view: shown for a record with
 // warnings (the view gives it room, a click lists them all), absent without,
 // gone when other lines take the log's place; and its picture.

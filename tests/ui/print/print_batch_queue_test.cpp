@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quobrix --batch --print on the private scheduler: a queue that cannot be
 // used is refused before the run, a job that fails afterwards is reported;
 // either way with the queue and the scheduler's reason.

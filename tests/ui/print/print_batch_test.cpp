@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quobrix --batch --print-pdf and --print: the program itself, run as a
 // user would, printing a result file it opened.
 #include <gtest/gtest.h>

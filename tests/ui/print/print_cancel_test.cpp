@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cancel while the scheduler has the whole job and has not yet said so:
 // its answer is held back by a proxy in front of it. The abort dialog is
 // served meanwhile; its Cancel cancels the job on the scheduler, and a job

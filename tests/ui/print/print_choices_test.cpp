@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user chooses in the print dialog (and in its Properties) reaches
 // the job: each choice is read back from the job's attributes on the
 // scheduler, while the stopped queue keeps the job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing on a real print system (print_system.h): File, Print on a queue,
 // Cancel, refusals, the real dialogs, batch mode.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the printing tests: the print dialogs answered by the test,
 // PDF output read back with pdftotext, shell commands, and work done on the
 // user-interface thread while a print job runs.

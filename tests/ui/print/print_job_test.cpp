@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Print command's ways out: printed, cancelled in the dialog or with
 // the Cancel button, refused at the start or failed part way. The frame is
 // disabled while the job runs and enabled again after every one of them,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page layout of File, Print, read back from the PDF output with pdftotext:
 // the header on row 0, an empty row 1, log lines from row 2 until the
 // printable height is used up; the header's date and time.

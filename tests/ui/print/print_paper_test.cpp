@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --print lays the pages out on the queue's own paper, as File, Print's
 // dialog chooses it: the same lines on every page and the same pages, read
 // back from what the queue wrote, on a label queue and on an A4 queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File, Save As with a .pdf name: the pages File, Print makes, page for
 // page those of --print-pdf, written in place of the file, and the window's
 // document (caption, unsaved state) left as it was.

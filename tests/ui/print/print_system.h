@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CUPS scheduler of the test's own (its own configuration, spool and
 // socket, so the machine's printers are never touched) with cups-pdf queues
 // that write the pages they receive as PDF files. Needs root (cupsd and the

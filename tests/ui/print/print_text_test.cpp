@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text that does not fit or is not ASCII: a line longer than the page is
 // cut at the right margin (the log keeps it whole), a long file name gives
 // way in the header from the left so that the date and time stay, and a
