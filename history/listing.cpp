@@ -54,18 +54,24 @@ std::string utc_text(int64_t seconds) {
     return buf;
 }
 
-std::string listing_text(const std::vector<StoredRun>& runs) {
+std::string listing_text(const std::vector<StoredRun>& runs, bool with_host) {
     char line[256];
     const char* const row = "%5s  %-16s  %-19s  %9s  %9s  %9s  %9s  %9s  %8s\n";
+    // A host column first where runs of many machines are listed; a name
+    // too long for it keeps its first 20 bytes.
+    auto host_column = [&](const std::string& host) {
+        return with_host ? (host.substr(0, 20) + std::string(host.size() < 20 ? 20 - host.size() : 0, ' ') + "  ")
+                         : std::string();
+    };
     std::snprintf(line, sizeof line, row, "ID", "Date", "Settings", "Overall", "Integer", "FPU", "Disk", "Video",
                   "Warnings");
-    std::string text = line;
+    std::string text = host_column("Host") + line;
     for (const StoredRun& r : runs) {
         std::snprintf(line, sizeof line, row, std::to_string(r.id).c_str(), local_time_text(r.finished_at).c_str(),
                       settings_text(r).c_str(), mark_text(r.overall).c_str(), mark_text(r.integer_mark).c_str(),
                       mark_text(r.fpu_mark).c_str(), mark_text(r.disk_mark).c_str(), mark_text(r.video_mark).c_str(),
                       std::to_string(r.warnings).c_str());
-        text += line;
+        text += host_column(r.host) + line;
     }
     return text;
 }

@@ -12,7 +12,9 @@ namespace history {
 // One line per run under a heading, newest first as given: id, local date
 // and time, settings, the five marks (truncated, as the log shows them;
 // "-" for a mark the run did not give) and the warnings' count.
-std::string listing_text(const std::vector<StoredRun>& runs);
+// With `with_host`, a column of each run's host comes first (a store
+// holds the runs of many machines).
+std::string listing_text(const std::vector<StoredRun>& runs, bool with_host = false);
 // {"format": "quobrix-history", "version": 1, "runs": [...]}, every mark
 // untruncated (null when absent), the time in UTC as "YYYY-MM-DDTHH:MM:SSZ".
 std::string listing_json(const std::vector<StoredRun>& runs);

@@ -35,7 +35,7 @@ int store_history_command(const BatchOptions& o) {
         std::fprintf(stderr, "quobrix: store: %s: %s\n", o.storeAddress.c_str(), e.text.c_str());
         return 1;
     }
-    std::fputs(o.historyJson ? history::listing_json(*runs).c_str() : history::listing_text(*runs).c_str(), stdout);
+    std::fputs(o.historyJson ? history::listing_json(*runs).c_str() : history::listing_text(*runs, true).c_str(), stdout);
     return 0;
 }
 

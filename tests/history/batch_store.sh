@@ -158,6 +158,8 @@ store_warning | grep -q 'does not match host name' || fail "a certificate for an
 # The store's runs of every machine, newest first.
 "$bin" --history --store "$store" >"$work/out" 2>"$work/err" || fail "--history --store"
 [ "$(tail -n +2 "$work/out" | wc -l)" = 426 ] || fail "--history --store lists $(tail -n +2 "$work/out" | wc -l)"
+[ "$(head -n 1 "$work/out" | cut -c1-4)" = Host ] && [ "$(awk 'NR > 1 { print $1 }' "$work/out" | sort -u)" = \
+  "$(sql "SELECT DISTINCT host FROM runs ORDER BY 1")" ] || fail "--history --store names each run's host"
 # Runs of the store named by host in --compare; without a store, a refusal.
 host=$(sql "SELECT host FROM runs ORDER BY id DESC LIMIT 1")
 last=$(sql "SELECT id FROM runs ORDER BY id DESC LIMIT 1")
@@ -180,7 +182,7 @@ while IFS='|' read -r options want; do
   # shellcheck disable=SC2086
   list_store $options
   [ "$status" = 0 ] || fail "--history --store $options: status $status"
-  got=$(tail -n +2 "$work/out" | awk '{ printf "%s%s", sep, $7; sep = " " }')
+  got=$(tail -n +2 "$work/out" | awk '{ printf "%s%s", sep, $8; sep = " " }')
   [ "$got" = "$want" ] || fail "--history --store $options: overall marks '$got', not '$want'"
 done <<CASES
 --host lab-a --limit 3|1025 1024 1023
