@@ -28,13 +28,23 @@ std::string setting(const char* name) {
 
 std::string store_address_refusal(const std::string& address) { return history::store_address_problem(address); }
 
+std::string stored_store_address() { return setting("StoreAddress"); }
+
+bool keep_store_address(const std::string& address) {
+    plat::SettingsKey* key = plat::OpenSettingsKey("Shareware", "Quobrix", plat::SettingsAccess::Write);
+    if (key == nullptr) return false;
+    const bool kept = plat::WriteSettingString(key, "StoreAddress", address);
+    plat::CloseSettingsKey(key);
+    return kept;
+}
+
 void set_store_address_for_run(const std::string& address) { g_address_for_run = address; }
 
 std::string configured_store_address() {
     if (!g_address_for_run.empty()) return g_address_for_run;
     const std::string env = plat::GetEnv("QUOBRIX_STORE");
     if (!env.empty()) return env;
-    return setting("StoreAddress");
+    return stored_store_address();
 }
 
 std::string send_runs_to_store(int* sent) {

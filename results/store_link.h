@@ -11,6 +11,11 @@ void set_store_address_for_run(const std::string& address);
 // Why `address` cannot name a store (a password in it, or not an address
 // at all), or empty when it can.
 std::string store_address_refusal(const std::string& address);
+// The store's address as the settings keep it (the setting "StoreAddress"),
+// or empty; and keeping a new one there (empty: none). False when it could
+// not be written.
+std::string stored_store_address();
+bool keep_store_address(const std::string& address);
 // The store's address, or empty when none is named.
 std::string configured_store_address();
 

@@ -6,7 +6,9 @@
 
 #include "common/settings.h"
 #include "mail/settings_store.h"
+#include "plat/msgbox.h"
 #include "resources/quobrix/dialogs.h"
+#include "results/store_link.h"
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/mail_password.h"
@@ -52,6 +54,24 @@ void init_dialog(plat::Dialog* hWnd) {
     choose_security(hWnd, SMTPSecurity);
     plat::SetDlgItemText(hWnd, IDC_PREF_USER, SMTPUser);
     plat::SetDlgItemText(hWnd, IDC_PREF_PASSWORD_NOTE, mail_password_note());
+    plat::SetDlgItemText(hWnd, IDC_PREF_STORE, stored_store_address());
+}
+
+// The shared store's address as typed: kept when it is usable (or empty),
+// else the reason is shown and the dialog stays open.
+bool keep_store_field(plat::Dialog* hWnd) {
+    const std::string address = plat::GetDlgItemText(hWnd, IDC_PREF_STORE, 4096);
+    const std::string why = address.empty() ? std::string() : store_address_refusal(address);
+    if (!why.empty()) {
+        plat::MessageBox(nullptr, "The results store's address cannot be used: " + why, "Preferences",
+                         plat::Icon::Exclamation);
+        return false;
+    }
+    if (!keep_store_address(address)) {
+        plat::MessageBox(nullptr, "The results store's address could not be stored", "Preferences", plat::Icon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -72,6 +92,7 @@ long PrefFunc(plat::Dialog* hWnd, plat::DlgMsg wCmd, uintptr_t wParam, intptr_t)
                 case IDC_PREF_SECURITY_TLS: choose_security(hWnd, 2); break;
                 case IDC_PREF_USER: copy_field(hWnd, IDC_PREF_USER, theuser); break;
                 case IDC_OK:
+                    if (!keep_store_field(hWnd)) break;
                     copy_setting(SMTPHost, theserver);
                     copy_setting(Sender, theusername);
                     SMTPSecurity = thesecurity;

@@ -25,12 +25,14 @@ const plat::DialogItem kItems[] = {
     {ControlKind::Label, -1, "Password:", 12, 135, 58, 8, 0},
     {ControlKind::Edit, IDC_PREF_PASSWORD, "", 71, 133, 167, 11, plat::kCtlPassword},
     {ControlKind::Label, IDC_PREF_PASSWORD_NOTE, "", 12, 149, 226, 16, 0},
-    {ControlKind::DefPushButton, IDC_OK, "OK", 11, 170, 50, 14, 0},
-    {ControlKind::PushButton, IDC_CANCEL, "Cancel", 84, 170, 50, 14, 0},
-    {ControlKind::PushButton, IDC_HELP, "Help", 157, 170, 50, 14, 0},
+    {ControlKind::Label, -1, "Results store:", 12, 170, 58, 8, 0},
+    {ControlKind::Edit, IDC_PREF_STORE, "", 71, 168, 167, 11, 0},
+    {ControlKind::DefPushButton, IDC_OK, "OK", 11, 188, 50, 14, 0},
+    {ControlKind::PushButton, IDC_CANCEL, "Cancel", 84, 188, 50, 14, 0},
+    {ControlKind::PushButton, IDC_HELP, "Help", 157, 188, 50, 14, 0},
 };
 }  // namespace
 
 const plat::DialogResource kPreferencesDialog = {
-    "PREFERENCES", "Preferences", "MS Sans Serif", 8, 250, 192, kItems, sizeof kItems / sizeof kItems[0],
+    "PREFERENCES", "Preferences", "MS Sans Serif", 8, 250, 210, kItems, sizeof kItems / sizeof kItems[0],
 };

@@ -17,6 +17,7 @@
 #include "resources/quobrix/menu.h"
 #include "support/dialog_places.h"
 #include "support/msgbox_recorder.h"
+#include "results/store_link.h"
 #include "ui/frame.h"
 #include "ui/preferences.h"
 
@@ -75,8 +76,9 @@ TEST_F(Preferences, BuiltFromItsResourceInDialogUnitsOfItsFont) {
         {IDC_PREF_SECURITY_NONE, 71, 99, 40, 12, "None"}, {IDC_PREF_SECURITY_STARTTLS, 115, 99, 55, 12, "STARTTLS"},
         {IDC_PREF_SECURITY_TLS, 174, 99, 40, 12, "TLS"},  {IDC_PREF_USER, 71, 117, 167, 11, nullptr},
         {IDC_PREF_PASSWORD, 71, 133, 167, 11, nullptr},   {IDC_PREF_PASSWORD_NOTE, 12, 149, 226, 16, nullptr},
-        {IDC_OK, 11, 170, 50, 14, "OK"},               {IDC_CANCEL, 84, 170, 50, 14, "Cancel"},
-        {IDC_HELP, 157, 170, 50, 14, "Help"},
+        {IDC_PREF_STORE, 71, 168, 167, 11, nullptr},
+        {IDC_OK, 11, 188, 50, 14, "OK"},               {IDC_CANCEL, 84, 188, 50, 14, "Cancel"},
+        {IDC_HELP, 157, 188, 50, 14, "Help"},
     });
 }
 
@@ -154,6 +156,33 @@ TEST_F(Preferences, OkStoresWhatWasTypedAndChosen) {
     EXPECT_STREQ(Sender, "bench@example.net");
     EXPECT_EQ(valueyesno, 1);
     EXPECT_EQ(valuelongtest, 0);
+}
+
+// The shared store's address: shown as stored, kept at OK, emptied to none;
+// one that carries a password is refused with the reason, stored nowhere,
+// and the dialog stays open.
+TEST_F(Preferences, TheStoresAddressIsKeptUnlessItCarriesAPassword) {
+    ASSERT_TRUE(keep_store_address("postgresql://bench@db.example.org/quobrix"));
+    plat::Dialog* d = open();
+    EXPECT_EQ(plat::GetDlgItemText(d, IDC_PREF_STORE, 200), "postgresql://bench@db.example.org/quobrix");
+    ASSERT_TRUE(plat::TypeDlgItemText(d, IDC_PREF_STORE, "postgresql://bench:hunter2@db.example.org/quobrix"));
+    plat::ClickDlgItem(d, IDC_OK);
+    EXPECT_TRUE(plat::IsDialog(d)) << "a refused address keeps the dialog open";
+    const auto boxes = qbxtest::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Preferences");
+    EXPECT_NE(boxes[0].text.find("carries a password"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find("hunter2"), std::string::npos) << "the password is never shown";
+    EXPECT_EQ(stored_store_address(), "postgresql://bench@db.example.org/quobrix");
+    ASSERT_TRUE(plat::TypeDlgItemText(d, IDC_PREF_STORE, "postgresql://lab@db2.example.org/runs"));
+    plat::ClickDlgItem(d, IDC_OK);
+    EXPECT_FALSE(plat::IsDialog(d));
+    EXPECT_EQ(stored_store_address(), "postgresql://lab@db2.example.org/runs");
+    d = open();
+    ASSERT_TRUE(plat::TypeDlgItemText(d, IDC_PREF_STORE, ""));
+    plat::ClickDlgItem(d, IDC_OK);
+    EXPECT_EQ(stored_store_address(), "");
+    EXPECT_TRUE(qbxtest::TakeMessageBoxes().empty());
 }
 
 TEST_F(Preferences, FieldsAreReadWithTheirHundredByteLimit) {
