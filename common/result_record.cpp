@@ -1,5 +1,6 @@
 #include "common/result_record.h"
 
+#include "common/drift_probe.h"
 #include "common/run_warnings.h"
 #include "common/statistics.h"
 
@@ -49,6 +50,7 @@ void record_run_end() {
     r.ended = true;
     r.warnings = run_warnings(r.conditionsStart, r.conditionsEnd, r.system.logicalCores, r.build, r.cpu,
                               r.long_test == 1);
+    if (std::string w = drift_warning(drift_probe_rates(r)); !w.empty()) r.warnings.push_back(std::move(w));
     for (std::string& w : device_warnings(r.conditionsStart, r.conditionsEnd, r.opengl.renderer, r.drives))
         r.warnings.push_back(std::move(w));
 }
@@ -74,6 +76,14 @@ void record_cpu_test(int i, const char* name, const char* unit, double mean, dou
     t.half_width_percent = t.tries > 1 && mean != 0.0 ? half_interval_95_of_five(stderr_mean) / mean * 100 : 0.0;
     t.reached_bound = result == 0;
     result_record.cpu.push_back(t);
+}
+
+void record_drift_probe(int testsDone, double rate) { result_record.probe.push_back({testsDone, rate}); }
+
+std::vector<double> drift_probe_rates(const ResultRecord& r) {
+    std::vector<double> rates;
+    for (const DriftProbeRecord& p : r.probe) rates.push_back(p.rate);
+    return rates;
 }
 
 void record_cpu_marks(long double overall, long double integer, long double fpu) {

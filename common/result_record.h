@@ -24,6 +24,13 @@ struct CpuTestRecord {
     bool reached_bound = true; // long test: the interval came within 5 % of the mean
 };
 
+// One reading of the drift probe (common/drift_probe.h), taken between
+// two CPU tests.
+struct DriftProbeRecord {
+    int tests_done = 0;  // CPU tests measured before it: 0 before the first
+    double rate = 0.0;   // millions of probe steps per second; 0: it timed nothing
+};
+
 struct DiskPassRecord {
     int loop = 0;             // 1 to the phase's loop count
     const char* kind = "";    // "sequential write", "sequential read", "random write", "random read"
@@ -79,6 +86,7 @@ struct ResultRecord {
     std::vector<std::string> warnings;
 
     std::vector<CpuTestRecord> cpu;
+    std::vector<DriftProbeRecord> probe;  // in the order taken
     bool cpu_marks_written = false;
     double overall = 0.0, integer_mark = 0.0, fpu_mark = 0.0;  // before truncation
 
@@ -115,6 +123,10 @@ void record_log_cleared();
 // (0 in the short test) and the harness's result (-1: the long test gave up
 // before its bound).
 void record_cpu_test(int i, const char* name, const char* unit, double mean, double reference, double stderr_mean, uint32_t numtries, int result);
+// A reading of the drift probe, taken after `testsDone` CPU tests.
+void record_drift_probe(int testsDone, double rate);
+// The rates of the run's probe readings, in order.
+std::vector<double> drift_probe_rates(const ResultRecord& r);
 void record_cpu_marks(long double overall, long double integer, long double fpu);
 void record_disk_drive(const char* drive, int loops);
 void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks);

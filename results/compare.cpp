@@ -7,6 +7,7 @@
 
 #include "results/run_history.h"
 #include "results/document_reader.h"
+#include "results/drift_levels.h"
 
 using nlohmann::json;
 
@@ -43,6 +44,13 @@ std::optional<double> mean2(std::optional<double> a, std::optional<double> b) {
     return (*a + *b) / 2;
 }
 
+// Rows of the CPU section beside the tests and the Part's marks: the
+// balanced mark and the drift probe's level, where the document holds them.
+void add_cpu_extra_rows(const json& doc, std::vector<DocRow>& rows) {
+    if (std::optional<double> level = drift_level_of(doc))
+        rows.push_back({"CPU", kDriftLevelRow, {level, std::nullopt}, false, 0, 30});
+}
+
 std::vector<DocRow> rows_of(const json& doc) {
     std::vector<DocRow> rows;
     const json& cpu = member(doc, "cpu");
@@ -67,6 +75,7 @@ std::vector<DocRow> rows_of(const json& doc) {
         double place = 20;
         for (auto [key, name] : {std::pair{"overall", "overall mark"}, {"integer", "integer mark"}, {"fpu", "FPU mark"}})
             if (marks.is_object()) rows.push_back({"CPU", name, {std::nullopt, number(marks, key)}, false, 0, place++});
+        add_cpu_extra_rows(doc, rows);
     }
     const json& disk = member(doc, "disk");
     if (disk.is_array()) {
@@ -207,5 +216,6 @@ int compare_command(const std::vector<std::string>& files) {
     std::vector<std::string> names;
     for (const std::string& file : files) names.push_back(result_source_label(file));
     std::fputs(compare_table(docs, names).c_str(), stdout);
+    std::fputs(drift_levels_text(docs).c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "common/drift_probe.h"
 #include "common/run_warnings.h"
 #include "plat/file_replace.h"
 
@@ -23,6 +24,20 @@ const char* section_name(uint32_t sections) {
     }
 }
 
+// The drift probe's readings, where the run took any (documents of older
+// runs have none).
+void add_drift_probe(json& cpu, const ResultRecord& r) {
+    if (r.probe.empty()) return;
+    json readings = json::array();
+    for (const DriftProbeRecord& p : r.probe)
+        readings.push_back({{"tests_done", p.tests_done}, {"rate", p.rate > 0 ? figure(p.rate) : json(nullptr)}});
+    const std::vector<double> rates = drift_probe_rates(r);
+    cpu["probe"] = {{"unit", kDriftProbeUnit},
+                    {"readings", readings},
+                    {"level", figure(drift_level(rates))},
+                    {"change_percent", figure(drift_change_percent(rates))}};
+}
+
 json cpu_json(const ResultRecord& r) {
     json tests = json::array();
     for (const CpuTestRecord& t : r.cpu) {
@@ -40,7 +55,9 @@ json cpu_json(const ResultRecord& r) {
     json marks = nullptr;
     if (r.cpu_marks_written)
         marks = {{"overall", figure(r.overall)}, {"integer", figure(r.integer_mark)}, {"fpu", figure(r.fpu_mark)}};
-    return {{"tests", tests}, {"marks", marks}};
+    json cpu = {{"tests", tests}, {"marks", marks}};
+    add_drift_probe(cpu, r);
+    return cpu;
 }
 
 json phase_json(const DiskPhaseRecord& p) {

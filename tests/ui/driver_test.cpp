@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "common/drift_probe.h"
 #include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/settings.h"
@@ -17,6 +19,7 @@
 #include "kernels/strsort.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"
+#include "support/step_clock.h"
 #include "ui/frame.h"
 #include "ui/known_results.h"
 
@@ -201,4 +204,45 @@ TEST_F(DriverTest, ResultRecordOfALongRun) {
     EXPECT_EQ(std::count_if(r.warnings.begin(), r.warnings.end(),
                             [](const std::string& w) { return w.find("numeric sort") != std::string::npos; }),
               0);
+}
+
+// The drift probe runs on the driver's thread before the first test,
+// between the tests and after the last: the stepping clock counts every read
+// of that thread, and no read falls between a try's start and end; each
+// probe timing reads the clock at its two ends only, one step apart.
+TEST_F(DriverTest, DriftProbeRunsOnlyBetweenTries) {
+    static std::atomic<uint32_t> driverReads;
+    static std::vector<std::pair<uint32_t, uint32_t>> readsAtTry;  // at a try's start and end
+    static std::vector<std::pair<size_t, size_t>> probesAtTry;
+    driverReads = 0;
+    readsAtTry.clear();
+    probesAtTry.clear();
+    for (int i = 0; i < kNumTests; ++i)
+        cpu_tests[i].entry = [] {
+            const uint32_t reads = driverReads.load();
+            const size_t probes = result_record.probe.size();
+            global_numsortstruct.sortspersec = 44.695;
+            readsAtTry.push_back({reads, driverReads.load()});
+            probesAtTry.push_back({probes, result_record.probe.size()});
+            return 0u;
+        };
+    {
+        qbxtest::StepClock clock(1, [](uint32_t reads) { driverReads = reads; });
+        run(1, plat::Size{1280, 1024});
+    }
+    ASSERT_EQ(readsAtTry.size(), 11u);
+    for (size_t k = 0; k < readsAtTry.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(readsAtTry[k].first, readsAtTry[k].second);
+        EXPECT_EQ(probesAtTry[k].first, k + 1);  // the probe before this test has run
+        EXPECT_EQ(probesAtTry[k].second, k + 1);
+    }
+    const std::vector<DriftProbeRecord>& probe = result_record.probe;
+    ASSERT_EQ(probe.size(), 12u);
+    for (size_t k = 0; k < probe.size(); ++k) {
+        EXPECT_EQ(probe[k].tests_done, static_cast<int>(k));
+        EXPECT_DOUBLE_EQ(probe[k].rate, kDriftProbeSteps / 1000.0);  // steps per microsecond
+    }
+    record_run_end();
+    for (const std::string& w : result_record.warnings) EXPECT_EQ(w.find("processor's speed"), std::string::npos) << w;
 }

@@ -1,0 +1,42 @@
+// The drift probe's change of speed and its warning, from probe levels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/drift_probe.h"
+
+TEST(DriftProbe, WarningPassesFivePerCentOfTheSlowestReading) {
+    struct Case {
+        const char* name;
+        std::vector<double> rates;
+        double change;
+        bool warned;
+    } cases[] = {
+        {"4.9 %: none", {100.0, 102.0, 104.9}, 4.9, false},
+        {"exactly 5 %: none", {105.0, 100.0}, 5.0, false},
+        {"5.1 %: one", {105.1, 103.0, 100.0}, 5.1, true},
+        {"18 % slower at the end: one", {1840.0, 1830.0, 1559.3}, 18.0, true},
+        {"a reading that timed nothing is left out", {100.0, 0.0, 104.0}, 4.0, false},
+        {"one reading: no change", {100.0}, 0.0, false},
+        {"no readings", {}, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(drift_change_percent(c.rates), c.change, 0.01);
+        EXPECT_EQ(!drift_warning(c.rates).empty(), c.warned);
+    }
+    EXPECT_EQ(drift_warning({100.0, 118.0}),
+              "The processor's speed changed by 18.0 % during the run: the drift probe, the same work between the "
+              "tests, ran that much faster at its fastest than at its slowest, so the tests' figures were measured "
+              "at different speeds of the machine.");
+}
+
+TEST(DriftProbe, LevelIsTheMeanOfTheReadingsThatTimedSomething) {
+    EXPECT_DOUBLE_EQ(drift_level({100.0, 0.0, 110.0, 120.0}), 110.0);
+    EXPECT_EQ(drift_level({}), 0.0);
+    EXPECT_EQ(drift_level({0.0}), 0.0);
+}
+
+// The probe's work runs in full on every call: a rate from the real clock.
+TEST(DriftProbe, RateOfTheRealClockIsPositive) { EXPECT_GT(drift_probe_rate(), 0.0); }
