@@ -91,6 +91,13 @@ void record_cpu_marks(long double overall, long double integer, long double fpu)
     result_record.overall = static_cast<double>(overall);
     result_record.integer_mark = static_cast<double>(integer);
     result_record.fpu_mark = static_cast<double>(fpu);
+    result_record.balanced_mark = balanced_mark_of(result_record.cpu);
+}
+
+double balanced_mark_of(const std::vector<CpuTestRecord>& cpu) {
+    std::vector<double> indexes;
+    for (const CpuTestRecord& t : cpu) indexes.push_back(t.score / 100);
+    return geometric_mean_of(indexes.data(), indexes.size()) * 100;
 }
 
 void record_disk_drive(const char* drive, int loops) {

@@ -89,6 +89,9 @@ struct ResultRecord {
     std::vector<DriftProbeRecord> probe;  // in the order taken
     bool cpu_marks_written = false;
     double overall = 0.0, integer_mark = 0.0, fpu_mark = 0.0;  // before truncation
+    // The geometric mean of the tests' indexes times 100 (no test outweighs
+    // the others); NaN when a test has no positive index.
+    double balanced_mark = 0.0;
 
     std::vector<DiskDriveRecord> drives;
 
@@ -127,7 +130,12 @@ void record_cpu_test(int i, const char* name, const char* unit, double mean, dou
 void record_drift_probe(int testsDone, double rate);
 // The rates of the run's probe readings, in order.
 std::vector<double> drift_probe_rates(const ResultRecord& r);
+// The marks of the score block, and beside them the balanced mark of the
+// tests recorded so far.
 void record_cpu_marks(long double overall, long double integer, long double fpu);
+// 100 times the geometric mean of the tests' indexes (score / 100), integer
+// and floating-point tests alike; NaN when one is not positive.
+double balanced_mark_of(const std::vector<CpuTestRecord>& cpu);
 void record_disk_drive(const char* drive, int loops);
 void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks);
 void record_disk_phase(bool uncached, double megabytes_per_second);

@@ -47,6 +47,9 @@ std::optional<double> mean2(std::optional<double> a, std::optional<double> b) {
 // Rows of the CPU section beside the tests and the Part's marks: the
 // balanced mark and the drift probe's level, where the document holds them.
 void add_cpu_extra_rows(const json& doc, std::vector<DocRow>& rows) {
+    const json& marks = member(member(doc, "cpu"), "marks");
+    if (marks.is_object() && marks.contains("balanced"))
+        rows.push_back({"CPU", kBalancedMarkRow, {std::nullopt, number(marks, "balanced")}, false, 0, 23});
     if (std::optional<double> level = drift_level_of(doc))
         rows.push_back({"CPU", kDriftLevelRow, {level, std::nullopt}, false, 0, 30});
 }

@@ -54,7 +54,10 @@ json cpu_json(const ResultRecord& r) {
     }
     json marks = nullptr;
     if (r.cpu_marks_written)
-        marks = {{"overall", figure(r.overall)}, {"integer", figure(r.integer_mark)}, {"fpu", figure(r.fpu_mark)}};
+        marks = {{"overall", figure(r.overall)},
+                 {"integer", figure(r.integer_mark)},
+                 {"fpu", figure(r.fpu_mark)},
+                 {"balanced", figure(r.balanced_mark)}};
     json cpu = {{"tests", tests}, {"marks", marks}};
     add_drift_probe(cpu, r);
     return cpu;

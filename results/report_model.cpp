@@ -290,6 +290,9 @@ ReportTable cpu_marks(const std::vector<ReportSource>& sources) {
         const json* m = path(sources[d].document, {"cpu", "marks"});
         if (m == nullptr || !m->is_object()) continue;
         for (const auto& [key, name] : marks) t.row(key, name, "").figures[d] = {figure_of(member(m, key))};
+        // Documents before the balanced mark have no such row.
+        if (const json* balanced = member(m, "balanced"); balanced != nullptr)
+            t.row("balanced", "Balanced (geometric mean)", "").figures[d] = {figure_of(balanced)};
     }
     return t.table;
 }

@@ -75,6 +75,8 @@ ResultRecord fixed_record(double rate) {
     r.overall = 150.0;
     r.integer_mark = 120.0;
     r.fpu_mark = 180.0;
+    r.balanced_mark = 140.0;
+    r.probe = {{0, 800.5}, {1, 0.0}, {2, 790.25}};
     DiskDriveRecord d;
     d.drive = "/";
     d.loops = 1;
