@@ -13,6 +13,7 @@ const char* const kVideoTests[6] = {"figure drawing", "font scrolling", "line/ar
 const char* const kDiskPasses[4] = {"sequential write", "sequential read", "random write", "random read"};
 
 bool g_logging = false;
+std::vector<std::vector<CalibratedSize>> g_try_sizes;  // of the test being measured
 
 DiskDriveRecord* current_drive() { return result_record.drives.empty() ? nullptr : &result_record.drives.back(); }
 
@@ -22,6 +23,7 @@ const char* video_test_name(int index) { return index >= 0 && index < 6 ? kVideo
 
 void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record = ResultRecord{};
+    g_try_sizes.clear();
     result_record.sections = sections;
     result_record.multi_threaded = multi;
     result_record.long_test = longTest;
@@ -61,6 +63,8 @@ void record_log_line(const char* text) {
 
 void record_log_cleared() { g_logging = false; }
 
+void record_try_sizes(std::vector<CalibratedSize> sizes) { g_try_sizes.push_back(std::move(sizes)); }
+
 void record_cpu_test(int i, const char* name, const char* unit, double mean, double reference, double stderr_mean, uint32_t numtries, int result) {
     if (i < 0 || i > 10) return;
     CpuTestRecord t;
@@ -75,6 +79,10 @@ void record_cpu_test(int i, const char* name, const char* unit, double mean, dou
     t.stdev = t.tries > 1 ? sample_deviation_from_standard_error(stderr_mean, 5) : 0.0;
     t.half_width_percent = t.tries > 1 && mean != 0.0 ? half_interval_95_of_five(stderr_mean) / mean * 100 : 0.0;
     t.reached_bound = result == 0;
+    // Tests of a fixed size record no sizes.
+    for (std::vector<CalibratedSize>& s : g_try_sizes)
+        if (!s.empty()) t.sizes.push_back(std::move(s));
+    g_try_sizes.clear();
     result_record.cpu.push_back(t);
 }
 

@@ -12,6 +12,13 @@
 #include "plat/display.h"
 #include "plat/sysinfo.h"
 
+// One work-size field of a self-sizing test's record after a try
+// ("tables" 4): where the calibration landed.
+struct CalibratedSize {
+    const char* name = "";
+    uint32_t value = 0;
+};
+
 struct CpuTestRecord {
     int index = 0;             // entry of the test table, 0 to 10
     const char* name = "";     // short name, for people and tools
@@ -22,6 +29,9 @@ struct CpuTestRecord {
     double stdev = 0.0;        // standard deviation of the kept rates
     double half_width_percent = 0.0;  // 95 % half-interval of the mean, in per cent of it
     bool reached_bound = true; // long test: the interval came within 5 % of the mean
+    // Per try, in order, the calibrated sizes its record held; empty for a
+    // test of fixed size.
+    std::vector<std::vector<CalibratedSize>> sizes;
 };
 
 // One reading of the drift probe (common/drift_probe.h), taken between
@@ -121,6 +131,9 @@ void record_run_end();
 // until the log is cleared again.
 void record_log_line(const char* text);
 void record_log_cleared();
+// The calibrated sizes after one try of the test being measured; the next
+// record_cpu_test takes those gathered since the last one.
+void record_try_sizes(std::vector<CalibratedSize> sizes);
 // One CPU test, named as its table row names it, from the harness's
 // figures: `mean`, the standard error of the mean `stderr_mean`, `numtries`
 // (0 in the short test) and the harness's result (-1: the long test gave up

@@ -8,7 +8,9 @@
 #include "common/failures.h"
 #include "common/memory.h"
 #include "common/progress_listener.h"
+#include "common/result_record.h"
 #include "common/settings.h"
+#include "core/calibrated_sizes.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
 
@@ -33,6 +35,7 @@ bool run_one_try(int fid, double* rate) {
     plat::TerminateThread(t, 0);
     plat::CloseThread(t);
     *rate = getscore(fid);
+    record_try_sizes(calibrated_sizes(fid));  // after the try, like its rate
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "results/run_history.h"
 #include "results/document_reader.h"
 #include "results/drift_levels.h"
+#include "results/size_notes.h"
 
 using nlohmann::json;
 
@@ -200,6 +201,8 @@ std::string compare_table(const std::vector<json>& docs, const std::vector<std::
             line += pad_left(figure_text(f.score), figure);
             if (k > 0) line += pad_left(change_text(base.score, f.score), change);
         }
+        if (r.section == "CPU")
+            if (const std::string note = calibrated_size_note(docs, r.test); !note.empty()) line += "  " + note;
         out += line + "\n";
     }
     return out;

@@ -38,6 +38,19 @@ void add_drift_probe(json& cpu, const ResultRecord& r) {
                     {"change_percent", figure(drift_change_percent(rates))}};
 }
 
+// Per try, the sizes a self-sizing test's calibration landed on; tests of
+// a fixed size (and documents of older programs) have none.
+void add_calibrated_sizes(json& test, const CpuTestRecord& t) {
+    if (t.sizes.empty()) return;
+    json tries = json::array();
+    for (const std::vector<CalibratedSize>& one : t.sizes) {
+        json sizes = json::object();
+        for (const CalibratedSize& s : one) sizes[s.name] = s.value;
+        tries.push_back(sizes);
+    }
+    test["sizes"] = tries;
+}
+
 json cpu_json(const ResultRecord& r) {
     json tests = json::array();
     for (const CpuTestRecord& t : r.cpu) {
@@ -51,6 +64,7 @@ json cpu_json(const ResultRecord& r) {
                          {"half_width_percent", figure(t.half_width_percent)},
                          // Only the long test has a bound to reach.
                          {"reached_bound", r.long_test == 1 ? json(t.reached_bound) : json(nullptr)}});
+        add_calibrated_sizes(tests.back(), t);
     }
     json marks = nullptr;
     if (r.cpu_marks_written)

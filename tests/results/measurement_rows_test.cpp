@@ -14,6 +14,7 @@
 #include "results/repeat_statistics.h"
 #include "results/report_drift.h"
 #include "results/report_model.h"
+#include "results/size_notes.h"
 
 using nlohmann::json;
 
@@ -116,4 +117,45 @@ TEST(MeasurementRows, ReportShowsTheBalancedMarkAndTheSpeedOverTheRun) {
     EXPECT_DOUBLE_EQ(c.series[0].values[0], 800 / level * 100);
     EXPECT_DOUBLE_EQ(c.series[0].values[1], 840 / level * 100);
     EXPECT_TRUE(drift_probe_chart({{"old", json::object()}}).categories.empty());
+}
+
+// The assignment calibrated to 4 tables in one run and 6 in the other: its
+// rate moved with the tables, and --compare and the report say so beside it;
+// the same sizes, or a document without sizes, give no note.
+TEST(MeasurementRows, CompareNotesCalibratedSizesThatDiffer) {
+    auto with_tables = [](std::vector<uint32_t> perTry) {
+        ResultRecord r = run_record(800, 0);
+        r.cpu[6].name = "assignment";
+        for (uint32_t n : perTry) r.cpu[6].sizes.push_back({{"tables", n}});
+        r.cpu[0].name = "numeric sort";
+        r.cpu[0].sizes = {{{"arrays", 2}, {"array_size", 8111}}, {{"arrays", 3}, {"array_size", 8111}}};
+        return json::parse(result_json_text(r));
+    };
+    const json four = with_tables({4}), six = with_tables({6, 6}), alsoFour = with_tables({4, 4});
+    EXPECT_EQ(four["cpu"]["tests"][6]["sizes"], json::parse(R"([{"tables": 4}])"));
+    EXPECT_EQ(calibrated_sizes_text(four, "numeric sort"), "array size 8111, arrays 2/3");  // fields by name, as a document reads back
+
+    EXPECT_EQ(calibrated_size_note({four, six}, "assignment"), "calibrated sizes differ: [1] tables 4; [2] tables 6");
+    EXPECT_EQ(calibrated_size_note({four, alsoFour}, "assignment"), "");
+    EXPECT_EQ(calibrated_size_note({four, alsoFour}, "numeric sort"), "");
+    std::string error;
+    const std::optional<json> old = read_result_document(std::string(QBX_RESULT_FIXTURES) + "/run-a.json", &error);
+    ASSERT_TRUE(old.has_value()) << error;
+    EXPECT_EQ(calibrated_size_note({*old, six}, "assignment"), "") << "a document without sizes says nothing";
+    EXPECT_EQ(calibrated_size_note({*old, four, six}, "assignment"),
+              "calibrated sizes differ: [2] tables 4; [3] tables 6");
+
+    // Beside the figure: on the test's line of the table, and in the report's note.
+    const std::string table = compare_table({four, six}, {"a.json", "b.json"});
+    size_t at = table.find("\n  assignment ");
+    ASSERT_NE(at, std::string::npos) << table;
+    const std::string line = table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find("calibrated sizes differ: [1] tables 4; [2] tables 6"), std::string::npos) << line;
+    EXPECT_EQ(table.find("differ", table.find('\n', at + 1)), std::string::npos) << "only that line";
+
+    const ReportModel m = build_report_model({{"a", four}, {"b", six}});
+    bool noted = false;
+    for (const ReportTable::Row& r : m.tables[0].rows)
+        if (r.name == "assignment") noted = r.note == "units; calibrated sizes differ: [1] tables 4; [2] tables 6";
+    EXPECT_TRUE(noted);
 }

@@ -14,7 +14,9 @@
 #include "core/driver.h"
 #include "core/harness.h"
 #include "disk/disktest.h"
+#include "kernels/assign.h"
 #include "kernels/flops/flops.h"
+#include "kernels/nnet.h"
 #include "kernels/numsort.h"
 #include "kernels/strsort.h"
 #include "plat/window.h"
@@ -245,4 +247,37 @@ TEST_F(DriverTest, DriftProbeRunsOnlyBetweenTries) {
     }
     record_run_end();
     for (const std::string& w : result_record.warnings) EXPECT_EQ(w.find("processor's speed"), std::string::npos) << w;
+}
+
+// Each try's calibrated sizes go into the record beside the test's rate,
+// read after the try as the rate is; tests of a fixed size have none.
+TEST_F(DriverTest, CalibratedSizesOfEveryTry) {
+    static uint32_t tables;
+    tables = 4;
+    cpu_tests[6].entry = [] {
+        global_assignstruct.numarrays = tables++;
+        global_assignstruct.iterspersec = 1.1498;
+        return 0u;
+    };
+    cpu_tests[9].entry = [] {
+        global_nnetstruct.loops = 9;
+        global_nnetstruct.iterspersec = 0.677;
+        return 0u;
+    };
+    valuelongtest = 1;
+    run(1, plat::Size{1280, 1024});
+    valuelongtest = 0;
+    const std::vector<CpuTestRecord>& cpu = result_record.cpu;
+    ASSERT_EQ(cpu.size(), 11u);
+    ASSERT_EQ(cpu[6].sizes.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) {
+        ASSERT_EQ(cpu[6].sizes[k].size(), 1u);
+        EXPECT_STREQ(cpu[6].sizes[k][0].name, "tables");
+        EXPECT_EQ(cpu[6].sizes[k][0].value, 4 + k);
+    }
+    ASSERT_EQ(cpu[9].sizes.size(), 5u);
+    EXPECT_STREQ(cpu[9].sizes[4][0].name, "trainings");
+    EXPECT_EQ(cpu[9].sizes[4][0].value, 9u);
+    EXPECT_TRUE(cpu[3].sizes.empty()) << "Linpack has no size to calibrate";
+    EXPECT_TRUE(cpu[10].sizes.empty());
 }
