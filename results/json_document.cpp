@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "common/allocator_note.h"
 #include "common/drift_probe.h"
 #include "common/run_warnings.h"
 #include "plat/file_replace.h"
@@ -51,6 +52,17 @@ void add_calibrated_sizes(json& test, const CpuTestRecord& t) {
     test["sizes"] = tries;
 }
 
+// A multi-threaded run names the tests whose figure measures the page
+// allocator more than the processors.
+void add_allocator_note(json& cpu, const ResultRecord& r) {
+    if (r.multi_threaded != 1) return;
+    std::vector<std::string> names;
+    for (const CpuTestRecord& t : r.cpu)
+        if (is_allocator_bound_test(t.index)) names.push_back(t.name);
+    if (names.empty()) return;
+    cpu["allocator_bound"] = {{"tests", names}, {"note", allocator_bound_note(names)}};
+}
+
 json cpu_json(const ResultRecord& r) {
     json tests = json::array();
     for (const CpuTestRecord& t : r.cpu) {
@@ -74,6 +86,7 @@ json cpu_json(const ResultRecord& r) {
                  {"balanced", figure(r.balanced_mark)}};
     json cpu = {{"tests", tests}, {"marks", marks}};
     add_drift_probe(cpu, r);
+    add_allocator_note(cpu, r);
     return cpu;
 }
 

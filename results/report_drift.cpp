@@ -87,3 +87,18 @@ std::string drift_probe_html(const std::vector<ReportSource>& sources) {
     out += "</ul>\n";
     return out;
 }
+
+std::string allocator_notes_html(const std::vector<ReportSource>& sources) {
+    std::string out;
+    for (const ReportSource& s : sources) {
+        const json& doc = s.document;
+        if (!doc.is_object() || !doc.contains("cpu") || !doc["cpu"].is_object()) continue;
+        const json& cpu = doc["cpu"];
+        if (!cpu.contains("allocator_bound") || !cpu["allocator_bound"].is_object()) continue;
+        const json& a = cpu["allocator_bound"];
+        if (!a.contains("note") || !a["note"].is_string()) continue;
+        out += "<p class=\"note\"><strong>" + html_escape(s.label) + ":</strong> " +
+               html_escape(a["note"].get<std::string>()) + "</p>\n";
+    }
+    return out.empty() ? "" : "<h2>Multi-threaded figures</h2>\n" + out;
+}

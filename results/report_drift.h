@@ -1,6 +1,8 @@
-// The report's "Machine speed during the run" section: per document the
+// What the report says of how far a run's CPU figures measure the
+// processors: the "Machine speed during the run" section (per document the
 // drift probe's readings, each in per cent of that run's probe level, as a
-// bar chart, and the change within each run.
+// bar chart, and the change within each run) and the multi-threaded runs'
+// note on the tests that measure the page allocator.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,3 +19,8 @@ plat::BarChart drift_probe_chart(const std::vector<ReportSource>& sources);
 // and change; empty when no document has probe readings. Charts are drawn
 // through the window layer: call on the user-interface thread.
 std::string drift_probe_html(const std::vector<ReportSource>& sources);
+
+// The notes of multi-threaded runs (cpu.allocator_bound.note) naming the
+// tests whose figure measures the page allocator more than the processors,
+// one paragraph per document that has one; empty for none.
+std::string allocator_notes_html(const std::vector<ReportSource>& sources);

@@ -77,6 +77,7 @@ ResultRecord fixed_record(double rate) {
     r.fpu_mark = 180.0;
     r.balanced_mark = 140.0;
     r.probe = {{0, 800.5}, {1, 0.0}, {2, 790.25}};
+    r.cpu.push_back({4, "Fourier integration", "integrations", rate, 90.0, 5, 0.5, 1.0, true, {}});
     DiskDriveRecord d;
     d.drive = "/";
     d.loops = 1;

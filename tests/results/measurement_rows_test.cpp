@@ -13,6 +13,7 @@
 #include "results/json_document.h"
 #include "results/repeat_statistics.h"
 #include "results/report_drift.h"
+#include "results/report_html.h"
 #include "results/report_model.h"
 #include "results/size_notes.h"
 
@@ -158,4 +159,32 @@ TEST(MeasurementRows, CompareNotesCalibratedSizesThatDiffer) {
     for (const ReportTable::Row& r : m.tables[0].rows)
         if (r.name == "assignment") noted = r.note == "units; calibrated sizes differ: [1] tables 4; [2] tables 6";
     EXPECT_TRUE(noted);
+}
+
+// A multi-threaded run names the tests that measure the page allocator, in
+// the JSON and the report; a single-threaded one does not.
+TEST(MeasurementRows, MultiThreadedRunNamesTheAllocatorBoundTests) {
+    ResultRecord r = run_record(800, 0);
+    const char* names[11] = {"numeric sort", "string sort", "bitfield operations", "Linpack", "Fourier integration",
+                             "Fourier transforms", "assignment", "modular speed", "Huffman compression",
+                             "neural network", "matrix eigenvalues"};
+    for (int i = 0; i < 11; ++i) r.cpu[static_cast<size_t>(i)].name = names[i];
+    r.multi_threaded = 1;
+    const json multi = json::parse(result_json_text(r));
+    ASSERT_TRUE(multi["cpu"].contains("allocator_bound"));
+    EXPECT_EQ(multi["cpu"]["allocator_bound"]["tests"],
+              json::parse(R"(["Fourier integration", "Fourier transforms", "Huffman compression"])"));
+    const std::string note = multi["cpu"]["allocator_bound"]["note"];
+    EXPECT_EQ(note.rfind("In this multi-threaded run the figures of Fourier integration, Fourier transforms and "
+                         "Huffman compression measure the operating system's memory management more than the "
+                         "processors: every vector",
+                         0),
+              0u)
+        << note;
+    EXPECT_NE(allocator_notes_html({{"run.json", multi}}).find(html_escape(note)), std::string::npos);
+
+    r.multi_threaded = 0;
+    const json single = json::parse(result_json_text(r));
+    EXPECT_FALSE(single["cpu"].contains("allocator_bound"));
+    EXPECT_EQ(allocator_notes_html({{"run.json", single}}), "");
 }
