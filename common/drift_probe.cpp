@@ -47,10 +47,16 @@ double drift_probe_rate() {
 }
 
 double drift_change_percent(const std::vector<double>& rates) {
-    const std::vector<double> kept = readings_of(rates);
+    std::vector<double> kept = readings_of(rates);
     if (kept.size() < 2) return 0.0;
-    const auto [low, high] = std::minmax_element(kept.begin(), kept.end());
-    return (*high - *low) * 100 / *low;
+    std::sort(kept.begin(), kept.end());
+    // From four readings on, the single fastest and slowest are left out: on
+    // a busy machine one reading now and then runs a few per cent off
+    // (another program on the core, or its sibling idle for a moment), while
+    // a change of the machine's speed lasts and shows in several readings.
+    const size_t trim = kept.size() >= 4 ? 1 : 0;
+    const double low = kept[trim], high = kept[kept.size() - 1 - trim];
+    return (high - low) * 100 / low;
 }
 
 double drift_level(const std::vector<double>& rates) {
@@ -64,8 +70,8 @@ std::string drift_warning(const std::vector<double>& rates) {
     char buf[320];
     std::snprintf(buf, sizeof buf,
                   "The processor's speed changed by %.1f %% during the run: the drift probe, the same work "
-                  "between the tests, ran that much faster at its fastest than at its slowest, so the tests' "
-                  "figures were measured at different speeds of the machine.",
+                  "timed between the tests, ran that much faster at its fastest than at its slowest, so the "
+                  "tests' figures were measured at different speeds of the machine.",
                   change);
     return buf;
 }

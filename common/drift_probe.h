@@ -22,8 +22,10 @@ extern const char* const kDriftProbeUnit;
 double drift_probe_rate();
 
 // The change of the machine's speed that the rates show: the fastest less
-// the slowest, in per cent of the slowest; 0 for fewer than two rates
-// (rates of 0 are readings that timed nothing and are left out).
+// the slowest, in per cent of the slowest, from four readings on without
+// the single fastest and the single slowest one (a reading alone that runs
+// off is the moment's noise, not the machine's speed); 0 for fewer than
+// two rates (rates of 0 are readings that timed nothing and are left out).
 double drift_change_percent(const std::vector<double>& rates);
 // The run's probe level: the mean of its rates (0 left out); 0 for none.
 double drift_level(const std::vector<double>& rates);
