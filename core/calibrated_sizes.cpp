@@ -17,3 +17,5 @@ std::vector<CalibratedSize> calibrated_sizes(int fid) {
         default: return {};
     }
 }
+
+void record_calibrated_sizes(int fid) { record_try_sizes(calibrated_sizes(fid)); }

@@ -10,3 +10,5 @@
 // The size fields of test fid's record as the last try left them, in the
 // record's order; none for a test of fixed size or an index outside the table.
 std::vector<CalibratedSize> calibrated_sizes(int fid);
+// Hands them to the result record as the sizes of the try just made.
+void record_calibrated_sizes(int fid);

@@ -8,7 +8,6 @@
 #include "common/failures.h"
 #include "common/memory.h"
 #include "common/progress_listener.h"
-#include "common/result_record.h"
 #include "common/settings.h"
 #include "core/calibrated_sizes.h"
 #include "plat/msgbox.h"
@@ -35,7 +34,7 @@ bool run_one_try(int fid, double* rate) {
     plat::TerminateThread(t, 0);
     plat::CloseThread(t);
     *rate = getscore(fid);
-    record_try_sizes(calibrated_sizes(fid));  // after the try, like its rate
+    record_calibrated_sizes(fid);  // after the try, like its rate
     return true;
 }
 
