@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "common/drift_probe.h"
 #include "common/run_warnings.h"
 #include "common/statistics.h"
 #include "plat/environment.h"
@@ -17,6 +18,7 @@ const char* const kVideoTests[6] = {"figure drawing", "font scrolling", "line/ar
 const char* const kDiskPasses[4] = {"sequential write", "sequential read", "random write", "random read"};
 
 bool g_logging = false;
+std::vector<std::vector<CalibratedSize>> g_try_sizes;  // of the test being measured
 
 DiskDriveRecord* current_drive() { return result_record.drives.empty() ? nullptr : &result_record.drives.back(); }
 
@@ -35,6 +37,7 @@ const char* video_test_name(int index) { return index >= 0 && index < 6 ? kVideo
 
 void record_run_start(uint32_t sections, int multi, int longTest) {
     result_record = ResultRecord{};
+    g_try_sizes.clear();
     result_record.sections = sections;
     result_record.multi_threaded = multi;
     result_record.long_test = longTest;
@@ -66,6 +69,7 @@ void record_run_end() {
     r.ended_ms = wall_clock_ms();
     r.warnings = run_warnings(r.conditionsStart, r.conditionsEnd, r.system.logicalCores, r.build, r.cpu,
                               r.long_test == 1);
+    if (std::string w = drift_warning(drift_probe_rates(r)); !w.empty()) r.warnings.push_back(std::move(w));
     for (std::string& w : device_warnings(r.conditionsStart, r.conditionsEnd, r.opengl.renderer, r.drives))
         r.warnings.push_back(std::move(w));
 }
@@ -75,6 +79,8 @@ void record_log_line(const char* text) {
 }
 
 void record_log_cleared() { g_logging = false; }
+
+void record_try_sizes(std::vector<CalibratedSize> sizes) { g_try_sizes.push_back(std::move(sizes)); }
 
 void record_cpu_test(int i, const char* name, const char* unit, double mean, double reference, double stderr_mean, uint32_t numtries, int result) {
     if (i < 0 || i > 10) return;
@@ -90,7 +96,19 @@ void record_cpu_test(int i, const char* name, const char* unit, double mean, dou
     t.stdev = t.tries > 1 ? sample_deviation_from_standard_error(stderr_mean, 5) : 0.0;
     t.half_width_percent = t.tries > 1 && mean != 0.0 ? half_interval_95_of_five(stderr_mean) / mean * 100 : 0.0;
     t.reached_bound = result == 0;
+    // Tests of a fixed size record no sizes.
+    for (std::vector<CalibratedSize>& s : g_try_sizes)
+        if (!s.empty()) t.sizes.push_back(std::move(s));
+    g_try_sizes.clear();
     result_record.cpu.push_back(t);
+}
+
+void record_drift_probe(int testsDone, double rate) { result_record.probe.push_back({testsDone, rate}); }
+
+std::vector<double> drift_probe_rates(const ResultRecord& r) {
+    std::vector<double> rates;
+    for (const DriftProbeRecord& p : r.probe) rates.push_back(p.rate);
+    return rates;
 }
 
 void record_cpu_marks(long double overall, long double integer, long double fpu) {
@@ -98,6 +116,13 @@ void record_cpu_marks(long double overall, long double integer, long double fpu)
     result_record.overall = static_cast<double>(overall);
     result_record.integer_mark = static_cast<double>(integer);
     result_record.fpu_mark = static_cast<double>(fpu);
+    result_record.balanced_mark = balanced_mark_of(result_record.cpu);
+}
+
+double balanced_mark_of(const std::vector<CpuTestRecord>& cpu) {
+    std::vector<double> indexes;
+    for (const CpuTestRecord& t : cpu) indexes.push_back(t.score / 100);
+    return geometric_mean_of(indexes.data(), indexes.size()) * 100;
 }
 
 void record_disk_drive(const char* drive, int loops) {

@@ -13,6 +13,13 @@
 #include "plat/display.h"
 #include "plat/sysinfo.h"
 
+// One work-size field of a self-sizing test's record after a try
+// ("tables" 4): where the calibration landed.
+struct CalibratedSize {
+    const char* name = "";
+    uint32_t value = 0;
+};
+
 struct CpuTestRecord {
     int index = 0;             // entry of the test table, 0 to 10
     const char* name = "";     // short name, for people and tools
@@ -23,6 +30,16 @@ struct CpuTestRecord {
     double stdev = 0.0;        // standard deviation of the kept rates
     double half_width_percent = 0.0;  // 95 % half-interval of the mean, in per cent of it
     bool reached_bound = true; // long test: the interval came within 5 % of the mean
+    // Per try, in order, the calibrated sizes its record held; empty for a
+    // test of fixed size.
+    std::vector<std::vector<CalibratedSize>> sizes;
+};
+
+// One reading of the drift probe (common/drift_probe.h), taken between
+// two CPU tests.
+struct DriftProbeRecord {
+    int tests_done = 0;  // CPU tests measured before it: 0 before the first
+    double rate = 0.0;   // millions of probe steps per second; 0: it timed nothing
 };
 
 struct DiskPassRecord {
@@ -85,8 +102,12 @@ struct ResultRecord {
     std::vector<std::string> warnings;
 
     std::vector<CpuTestRecord> cpu;
+    std::vector<DriftProbeRecord> probe;  // in the order taken
     bool cpu_marks_written = false;
     double overall = 0.0, integer_mark = 0.0, fpu_mark = 0.0;  // before truncation
+    // The geometric mean of the tests' indexes times 100 (no test outweighs
+    // the others); NaN when a test has no positive index.
+    double balanced_mark = 0.0;
 
     std::vector<DiskDriveRecord> drives;
 
@@ -116,12 +137,24 @@ void record_run_end();
 // until the log is cleared again.
 void record_log_line(const char* text);
 void record_log_cleared();
+// The calibrated sizes after one try of the test being measured; the next
+// record_cpu_test takes those gathered since the last one.
+void record_try_sizes(std::vector<CalibratedSize> sizes);
 // One CPU test, named as its table row names it, from the harness's
 // figures: `mean`, the standard error of the mean `stderr_mean`, `numtries`
 // (0 in the short test) and the harness's result (-1: the long test gave up
 // before its bound).
 void record_cpu_test(int i, const char* name, const char* unit, double mean, double reference, double stderr_mean, uint32_t numtries, int result);
+// A reading of the drift probe, taken after `testsDone` CPU tests.
+void record_drift_probe(int testsDone, double rate);
+// The rates of the run's probe readings, in order.
+std::vector<double> drift_probe_rates(const ResultRecord& r);
+// The marks of the score block, and beside them the balanced mark of the
+// tests recorded so far.
 void record_cpu_marks(long double overall, long double integer, long double fpu);
+// 100 times the geometric mean of the tests' indexes (score / 100), integer
+// and floating-point tests alike; NaN when one is not positive.
+double balanced_mark_of(const std::vector<CpuTestRecord>& cpu);
 void record_disk_drive(const char* drive, int loops);
 void record_disk_pass(bool uncached, int loop, int pass, uint64_t bytes, uint32_t ticks);
 void record_disk_phase(bool uncached, double megabytes_per_second);

@@ -30,3 +30,13 @@ double sample_deviation_from_standard_error(double standard_error, size_t n) {
 double half_interval_95_of_five(double standard_error) { return kStudentT975FourDegrees * standard_error; }
 
 double coefficient_of_variation_percent(double deviation, double mean) { return deviation / std::fabs(mean) * 100; }
+
+double geometric_mean_of(const double* figures, size_t n) {
+    if (n == 0) return NAN;
+    double logs = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!(figures[i] > 0) || !std::isfinite(figures[i])) return NAN;
+        logs += std::log2(figures[i]);
+    }
+    return std::exp2(logs / static_cast<double>(n));
+}

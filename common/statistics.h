@@ -26,5 +26,9 @@ double standard_error_of_mean(double sample_deviation, size_t n);
 double sample_deviation_from_standard_error(double standard_error, size_t n);
 // Half the width of the 95 % confidence interval of a mean of five figures.
 double half_interval_95_of_five(double standard_error);
+// The geometric mean of the n figures: 2 to the mean of their base-2
+// logarithms (so powers of two give exact results); NaN for n = 0 or when
+// a figure is not a positive finite number.
+double geometric_mean_of(const double* figures, size_t n);
 // The deviation as a percentage of the mean's size (the mean not 0).
 double coefficient_of_variation_percent(double deviation, double mean);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/drift_probe.h"
 #include "common/frame_state.h"
 #include "common/memory.h"
 #include "common/progress_listener.h"
@@ -94,8 +95,12 @@ bool cpu_section(plat::Window* hWnd) {
     if (mode != nullptr) output_string(hWnd, mode);
     output_string(hWnd, "");
 
+    // The drift probe runs between the tests, on this thread while no try
+    // runs: before the first, between each two and after the last.
+    int done = 0;
     for (int i = 0; i < kNumTests; ++i) {
         if (tests_to_do[i] == 0) continue;
+        record_drift_probe(done++, drift_probe_rate());
         release_heap_memory();
         double bmean = 0.0, bstdev = 0.0;
         uint32_t bnumrun = 0;
@@ -105,6 +110,7 @@ bool cpu_section(plat::Window* hWnd) {
         record_cpu_test(i, cpu_tests[i].name, cpu_tests[i].unit, static_cast<float>(bmean), reference, bstdev, bnumrun, result);
         DoStringInput(i, static_cast<float>(bmean / reference), static_cast<float>(bmean));
     }
+    record_drift_probe(done, drift_probe_rate());
     close_progress_window();
     output_string(hWnd, kStars61);
     write_overall_score();

@@ -11,6 +11,7 @@
 #include "common/progress_listener.h"
 #include "common/run_stop.h"
 #include "common/settings.h"
+#include "core/calibrated_sizes.h"
 #include "plat/msgbox.h"
 #include "plat/thread.h"
 
@@ -35,6 +36,7 @@ bool run_one_try(int fid, double* rate) {
     plat::TerminateThread(t, 0);
     plat::CloseThread(t);
     *rate = getscore(fid);
+    record_calibrated_sizes(fid);  // after the try, like its rate
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include "results/output_file.h"
 #include "plat/error.h"
 #include "results/document_reader.h"
+#include "results/drift_levels.h"
+#include "results/size_notes.h"
 
 using nlohmann::json;
 
@@ -49,6 +51,16 @@ std::optional<double> mean2(std::optional<double> a, std::optional<double> b) {
     return (*a + *b) / 2;
 }
 
+// Rows of the CPU section beside the tests and the Part's marks: the
+// balanced mark and the drift probe's level, where the document holds them.
+void add_cpu_extra_rows(const json& doc, std::vector<DocRow>& rows) {
+    const json& marks = member(member(doc, "cpu"), "marks");
+    if (marks.is_object() && marks.contains("balanced"))
+        rows.push_back({"CPU", kBalancedMarkRow, {std::nullopt, number(marks, "balanced")}, false, 0, 23});
+    if (std::optional<double> level = drift_level_of(doc))
+        rows.push_back({"CPU", kDriftLevelRow, {level, std::nullopt}, false, 0, 30});
+}
+
 std::vector<DocRow> rows_of(const json& doc) {
     std::vector<DocRow> rows;
     const json& cpu = member(doc, "cpu");
@@ -73,6 +85,7 @@ std::vector<DocRow> rows_of(const json& doc) {
         double place = 20;
         for (auto [key, name] : {std::pair{"overall", "overall mark"}, {"integer", "integer mark"}, {"fpu", "FPU mark"}})
             if (marks.is_object()) rows.push_back({"CPU", name, {std::nullopt, number(marks, key)}, false, 0, place++});
+        add_cpu_extra_rows(doc, rows);
     }
     const json& disk = member(doc, "disk");
     if (disk.is_array()) {
@@ -256,6 +269,8 @@ std::string compare_table(const std::vector<json>& docs, const std::vector<std::
                 line += pad_left(figure_text(figure(r.figures[k])), kValueWidth);
                 if (k > 0) line += pad_left(change_text(figure(base), figure(r.figures[k])), kChangeWidth);
             }
+            if (rate && r.section == "CPU")
+                if (const std::string note = calibrated_size_note(docs, r.test); !note.empty()) line += "  " + note;
             out += line + "\n";
             name = std::string(name.size(), ' ');  // the second figure's line names no test again
         }
@@ -280,6 +295,7 @@ int compare_command(const std::vector<std::string>& files, const CompareOutputs&
     for (const std::string& file : files) names.push_back(result_source_label(file));
     std::FILE* table = outputs.tableToStandardError ? stderr : stdout;
     std::fputs(compare_table(docs, names).c_str(), table);
+    std::fputs(drift_levels_text(docs).c_str(), table);
     if (std::fflush(table) != 0) return 1;
     const struct {
         const char* option;

@@ -20,6 +20,11 @@ struct CompareRow {
     std::vector<CompareFigures> figures;
 };
 
+// The row of the balanced mark (cpu.marks.balanced), after the Part's three marks.
+inline constexpr const char* kBalancedMarkRow = "balanced mark";
+// The row of the drift probe's level (its rate: millions of probe steps per second).
+inline constexpr const char* kDriftLevelRow = "drift probe level";
+
 // The rows of all documents, in the order the results log shows them.
 std::vector<CompareRow> compare_rows(const std::vector<nlohmann::json>& docs);
 

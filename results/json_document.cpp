@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "common/allocator_note.h"
+#include "common/drift_probe.h"
 #include "common/run_warnings.h"
 #include "history/listing.h"
 #include "results/output_file.h"
@@ -26,6 +28,44 @@ const char* section_name(uint32_t sections) {
     }
 }
 
+// The drift probe's readings, where the run took any (documents of older
+// runs have none).
+void add_drift_probe(json& cpu, const ResultRecord& r) {
+    if (r.probe.empty()) return;
+    json readings = json::array();
+    for (const DriftProbeRecord& p : r.probe)
+        readings.push_back({{"tests_done", p.tests_done}, {"rate", p.rate > 0 ? figure(p.rate) : json(nullptr)}});
+    const std::vector<double> rates = drift_probe_rates(r);
+    cpu["probe"] = {{"unit", kDriftProbeUnit},
+                    {"readings", readings},
+                    {"level", figure(drift_level(rates))},
+                    {"change_percent", figure(drift_change_percent(rates))}};
+}
+
+// Per try, the sizes a self-sizing test's calibration landed on; tests of
+// a fixed size (and documents of older programs) have none.
+void add_calibrated_sizes(json& test, const CpuTestRecord& t) {
+    if (t.sizes.empty()) return;
+    json tries = json::array();
+    for (const std::vector<CalibratedSize>& one : t.sizes) {
+        json sizes = json::object();
+        for (const CalibratedSize& s : one) sizes[s.name] = s.value;
+        tries.push_back(sizes);
+    }
+    test["sizes"] = tries;
+}
+
+// A multi-threaded run names the tests whose figure measures the page
+// allocator more than the processors.
+void add_allocator_note(json& cpu, const ResultRecord& r) {
+    if (r.multi_threaded != 1) return;
+    std::vector<std::string> names;
+    for (const CpuTestRecord& t : r.cpu)
+        if (is_allocator_bound_test(t.index)) names.push_back(t.name);
+    if (names.empty()) return;
+    cpu["allocator_bound"] = {{"tests", names}, {"note", allocator_bound_note(names)}};
+}
+
 json cpu_json(const ResultRecord& r) {
     json tests = json::array();
     for (const CpuTestRecord& t : r.cpu) {
@@ -39,11 +79,18 @@ json cpu_json(const ResultRecord& r) {
                          {"half_width_percent", figure(t.half_width_percent)},
                          // Only the long test has a bound to reach.
                          {"reached_bound", r.long_test == 1 ? json(t.reached_bound) : json(nullptr)}});
+        add_calibrated_sizes(tests.back(), t);
     }
     json marks = nullptr;
     if (r.cpu_marks_written)
-        marks = {{"overall", figure(r.overall)}, {"integer", figure(r.integer_mark)}, {"fpu", figure(r.fpu_mark)}};
-    return {{"tests", tests}, {"marks", marks}};
+        marks = {{"overall", figure(r.overall)},
+                 {"integer", figure(r.integer_mark)},
+                 {"fpu", figure(r.fpu_mark)},
+                 {"balanced", figure(r.balanced_mark)}};
+    json cpu = {{"tests", tests}, {"marks", marks}};
+    add_drift_probe(cpu, r);
+    add_allocator_note(cpu, r);
+    return cpu;
 }
 
 json phase_json(const DiskPhaseRecord& p) {

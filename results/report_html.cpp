@@ -6,6 +6,8 @@
 #include "plat/chart.h"
 #include "results/compare.h"
 #include "results/json_document.h"
+#include "plat/file_replace.h"
+#include "results/report_drift.h"
 #include "results/report_marks.h"
 #include "results/output_file.h"
 
@@ -351,7 +353,7 @@ std::string html_escape(const std::string& text) {
 }
 
 std::string report_html(const std::vector<ReportSource>& sources) {
-    return Page(build_report_model(sources), marks_over_time_html(sources)).write();
+    return Page(build_report_model(sources), allocator_notes_html(sources) + drift_probe_html(sources) + marks_over_time_html(sources)).write();
 }
 
 bool write_report_html(const std::string& path, const std::vector<ReportSource>& sources) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "plat/chart.h"
+#include "results/size_notes.h"
 
 namespace {
 
@@ -292,6 +293,9 @@ ReportTable cpu_marks(const std::vector<ReportSource>& sources) {
         const json* m = path(sources[d].document, {"cpu", "marks"});
         if (m == nullptr || !m->is_object()) continue;
         for (const auto& [key, name] : marks) t.row(key, name, "").figures[d] = {figure_of(member(m, key))};
+        // Documents before the balanced mark have no such row.
+        if (const json* balanced = member(m, "balanced"); balanced != nullptr)
+            t.row("balanced", "Balanced (geometric mean)", "").figures[d] = {figure_of(balanced)};
     }
     return t.table;
 }
@@ -446,8 +450,15 @@ ReportModel build_report_model(const std::vector<ReportSource>& sources) {
     std::stable_sort(m.facts.begin(), m.facts.end(), [&](const ReportFact& a, const ReportFact& b) {
         return std::find(groups.begin(), groups.end(), a.group) < std::find(groups.begin(), groups.end(), b.group);
     });
+    std::vector<json> documents;
+    for (const ReportSource& s : sources) documents.push_back(s.document);
+    ReportTable tests = cpu_tests(sources);
+    // Beside a figure that moved with the calibration: the sizes of each document.
+    for (ReportTable::Row& r : tests.rows)
+        if (const std::string note = calibrated_size_note(documents, r.name); !note.empty())
+            r.note += (r.note.empty() ? "" : "; ") + note;
     for (ReportTable t :
-         {cpu_tests(sources), cpu_marks(sources), disk_drives(sources), video_tests(sources), video_total(sources)}) {
+         {tests, cpu_marks(sources), disk_drives(sources), video_tests(sources), video_total(sources)}) {
         if (t.rows.empty()) continue;
         add_error_bars(t, m.statistics);
         choose_scale(t);

@@ -63,11 +63,11 @@ void on_paint(plat::Window* hWnd) {
     plat::SetBkColor(dc, plat::GetSysColorWindow());
     plat::SetTextColor(dc, plat::GetSysColorWindowText());
     plat::Rect rc = plat::GetClientRect(hWnd);
-    for (int i = 0; i < kPageRows; ++i) {
-        lastm = plat::ListBoxGetCurSel(hWndList);
-        const char* const* page = known_results_page(lastm, valueyesno);
-        if (page != nullptr) plat::ExtTextOutClipped(dc, xchar * (1 - hpos), ychar * (i + 1 - vpos), rc, page[i]);
-    }
+    lastm = plat::ListBoxGetCurSel(hWndList);
+    const char* lines[kSpecificsShownLines];
+    if (specifics_shown_lines(lastm, valueyesno, lines))
+        for (int i = 0; i < kSpecificsShownLines; ++i)
+            plat::ExtTextOutClipped(dc, xchar * (1 - hpos), ychar * (i + 1 - vpos), rc, lines[i]);
     plat::EndPaint(hWnd, dc);
 }
 

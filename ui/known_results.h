@@ -19,6 +19,16 @@ extern const char* const specifics4[32];
 // The page for a list selection and multi-thread switch; null for none.
 const char* const* known_results_page(int selection, int multi);
 
+// The Specifics window shows the page's 32 lines with one added after the
+// CPU tests' ten: the machine's balanced mark, the geometric mean of its test
+// scores (line 1 standing for both sorts), "Balanced mark:  100".
+constexpr int kSpecificsShownLines = 33;
+constexpr int kSpecificsBalancedRow = 11;
+const char* known_results_balanced_line(int selection);
+// The lines the window shows for a selection and switch, in order; false
+// (nothing filled) for no page.
+bool specifics_shown_lines(int selection, int multi, const char* lines[kSpecificsShownLines]);
+
 // Creates both windows as children of the frame hWnd; returns 0.
 unsigned int DrawListBox(plat::Window* hWnd);
 // Destroys both windows (either may already be gone).

@@ -156,3 +156,19 @@ const char* const* known_results_page(int selection, int multi) {
     if (selection == 3) return multi == 1 ? specifics3 : specifics4;
     return nullptr;
 }
+
+const char* known_results_balanced_line(int selection) {
+    // The P90 scores 100 on every test; the P120's page shows 167 and 168
+    // on nine tests and 100 on compression: 159.8 as a geometric mean.
+    if (selection == 2) return "Balanced mark:  100";
+    if (selection == 3) return "Balanced mark:  159";
+    return nullptr;
+}
+
+bool specifics_shown_lines(int selection, int multi, const char* lines[kSpecificsShownLines]) {
+    const char* const* page = known_results_page(selection, multi);
+    if (page == nullptr) return false;
+    for (int i = 0, row = 0; row < kSpecificsShownLines; ++row)
+        lines[row] = row == kSpecificsBalancedRow ? known_results_balanced_line(selection) : page[i++];
+    return true;
+}

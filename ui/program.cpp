@@ -31,6 +31,7 @@
 #include "ui/batch_report.h"
 #include "ui/commands.h"
 #include "results/compare.h"
+#include "results/drift_levels.h"
 #include "ui/file_commands.h"
 #include "ui/frame.h"
 #include "results/check_run.h"
@@ -136,6 +137,7 @@ void print_repeat_statistics(const std::vector<ResultRecord>& runs, int asked) {
     std::vector<nlohmann::json> docs;
     for (const ResultRecord& r : runs) docs.emplace_back(result_document(r));
     std::fputs(repeat_statistics_text(repeat_statistics(docs), runs.size(), asked).c_str(), lines_out);
+    std::fputs(drift_levels_text(docs).c_str(), lines_out);
     std::fflush(lines_out);
     result_record.warnings = repeat_warnings(runs);
 }

@@ -18,6 +18,12 @@ uint64_t MonotonicMs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
+uint64_t MonotonicUs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
 // The start is taken by whichever comes first: the load of this unit, or a
 // call from another unit's static initialisation that runs before it.
 uint64_t StartMs() {
@@ -32,6 +38,12 @@ const uint64_t g_loaded = StartMs();
 uint32_t ClockMs() {
     if (uint32_t (*source)() = seams::clockSource.load(std::memory_order_acquire)) return source();
     return static_cast<uint32_t>(MonotonicMs() - StartMs());
+}
+
+uint64_t ClockUs() {
+    if (uint32_t (*source)() = seams::clockSource.load(std::memory_order_acquire))
+        return static_cast<uint64_t>(source()) * 1000u;
+    return MonotonicUs() - StartMs() * 1000u;
 }
 
 }  // namespace plat

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include <vector>
+
+#include "common/result_record.h"
 #include "common/statistics.h"
 
 TEST(Statistics, MeanAndSampleDeviation) {
@@ -36,4 +39,35 @@ TEST(Statistics, TheConfidenceRuleOfFiveFigures) {
 TEST(Statistics, CoefficientOfVariationIsOfTheMeansSize) {
     EXPECT_DOUBLE_EQ(coefficient_of_variation_percent(2, 50), 4.0);
     EXPECT_DOUBLE_EQ(coefficient_of_variation_percent(2, -50), 4.0);
+}
+
+TEST(Statistics, GeometricMeanOfPositiveFiguresOnly) {
+    const double powers[4] = {1, 4, 16, 64};
+    EXPECT_EQ(geometric_mean_of(powers, 4), 8.0);
+    const double one[1] = {3.5};
+    EXPECT_DOUBLE_EQ(geometric_mean_of(one, 1), 3.5);
+    const double withZero[3] = {2, 0, 8};
+    EXPECT_TRUE(std::isnan(geometric_mean_of(withZero, 3)));
+    const double withNegative[2] = {4, -4};
+    EXPECT_TRUE(std::isnan(geometric_mean_of(withNegative, 2)));
+    const double withInfinity[2] = {4, INFINITY};
+    EXPECT_TRUE(std::isnan(geometric_mean_of(withInfinity, 2)));
+    EXPECT_TRUE(std::isnan(geometric_mean_of(powers, 0)));
+}
+
+// The balanced mark from known indexes: ten tests at the reference
+// machine's speed and one (Linpack) 2048 times faster give 200, where the
+// overall mark, the mean, would say 18,709.
+TEST(Statistics, BalancedMarkOfKnownIndexes) {
+    std::vector<CpuTestRecord> cpu(11);
+    for (CpuTestRecord& t : cpu) t.score = 100;
+    cpu[3].score = 204800;
+    EXPECT_EQ(balanced_mark_of(cpu), 200.0);
+    // Integer and floating-point tests count alike: halving one of each.
+    cpu[3].score = 100;
+    cpu[0].score = 50;
+    cpu[4].score = 50;
+    EXPECT_DOUBLE_EQ(balanced_mark_of(cpu), 100 * std::exp2(-2.0 / 11));
+    cpu[7].score = 0;  // a test that measured nothing: no balanced mark
+    EXPECT_TRUE(std::isnan(balanced_mark_of(cpu)));
 }

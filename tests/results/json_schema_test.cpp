@@ -70,12 +70,15 @@ ResultRecord fixed_record(double rate) {
     r.conditionsEnd = sample(3000, 8000);
     r.ended = true;
     r.warnings = {"a warning"};
-    r.cpu.push_back({0, "numeric sort", "arrays sorted", rate, 99.5, 7, 0.5, 1.25, true});
-    r.cpu.push_back({3, "Linpack", "thousand floating-point operations", 2 * rate, 201.0, 10, 4.0, 6.5, false});
+    r.cpu.push_back({0, "numeric sort", "arrays sorted", rate, 99.5, 7, 0.5, 1.25, true, {{{"arrays", 2}, {"array_size", 8111}}}});
+    r.cpu.push_back({3, "Linpack", "thousand floating-point operations", 2 * rate, 201.0, 10, 4.0, 6.5, false, {}});
     r.cpu_marks_written = true;
     r.overall = 150.0;
     r.integer_mark = 120.0;
     r.fpu_mark = 180.0;
+    r.balanced_mark = 140.0;
+    r.probe = {{0, 800.5}, {1, 0.0}, {2, 790.25}};
+    r.cpu.push_back({4, "Fourier integration", "integrations", rate, 90.0, 5, 0.5, 1.0, true, {}});
     DiskDriveRecord d;
     d.drive = "/";
     d.loops = 1;

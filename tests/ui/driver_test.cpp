@@ -4,20 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "common/drift_probe.h"
 #include "common/result_record.h"
 #include "common/results_log.h"
 #include "common/settings.h"
 #include "core/driver.h"
 #include "core/harness.h"
 #include "disk/disktest.h"
+#include "kernels/assign.h"
 #include "kernels/flops/flops.h"
+#include "kernels/nnet.h"
 #include "kernels/numsort.h"
 #include "kernels/strsort.h"
 #include "plat/window.h"
 #include "support/msgbox_recorder.h"
+#include "support/step_clock.h"
 #include "ui/frame.h"
 #include "ui/known_results.h"
 
@@ -202,4 +207,78 @@ TEST_F(DriverTest, ResultRecordOfALongRun) {
     EXPECT_EQ(std::count_if(r.warnings.begin(), r.warnings.end(),
                             [](const std::string& w) { return w.find("numeric sort") != std::string::npos; }),
               0);
+}
+
+// The drift probe runs on the driver's thread before the first test,
+// between the tests and after the last: the stepping clock counts every read
+// of that thread, and no read falls between a try's start and end; each
+// probe timing reads the clock at its two ends only, one step apart.
+TEST_F(DriverTest, DriftProbeRunsOnlyBetweenTries) {
+    static std::atomic<uint32_t> driverReads;
+    static std::vector<std::pair<uint32_t, uint32_t>> readsAtTry;  // at a try's start and end
+    static std::vector<std::pair<size_t, size_t>> probesAtTry;
+    driverReads = 0;
+    readsAtTry.clear();
+    probesAtTry.clear();
+    for (int i = 0; i < kNumTests; ++i)
+        cpu_tests[i].entry = [] {
+            const uint32_t reads = driverReads.load();
+            const size_t probes = result_record.probe.size();
+            global_numsortstruct.sortspersec = 44.695;
+            readsAtTry.push_back({reads, driverReads.load()});
+            probesAtTry.push_back({probes, result_record.probe.size()});
+            return 0u;
+        };
+    {
+        qbxtest::StepClock clock(1, [](uint32_t reads) { driverReads = reads; });
+        run(1, plat::Size{1280, 1024});
+    }
+    ASSERT_EQ(readsAtTry.size(), 11u);
+    for (size_t k = 0; k < readsAtTry.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(readsAtTry[k].first, readsAtTry[k].second);
+        EXPECT_EQ(probesAtTry[k].first, k + 1);  // the probe before this test has run
+        EXPECT_EQ(probesAtTry[k].second, k + 1);
+    }
+    const std::vector<DriftProbeRecord>& probe = result_record.probe;
+    ASSERT_EQ(probe.size(), 12u);
+    for (size_t k = 0; k < probe.size(); ++k) {
+        EXPECT_EQ(probe[k].tests_done, static_cast<int>(k));
+        EXPECT_DOUBLE_EQ(probe[k].rate, kDriftProbeSteps / 1000.0);  // steps per microsecond
+    }
+    record_run_end();
+    for (const std::string& w : result_record.warnings) EXPECT_EQ(w.find("processor's speed"), std::string::npos) << w;
+}
+
+// Each try's calibrated sizes go into the record beside the test's rate,
+// read after the try as the rate is; tests of a fixed size have none.
+TEST_F(DriverTest, CalibratedSizesOfEveryTry) {
+    static uint32_t tables;
+    tables = 4;
+    cpu_tests[6].entry = [] {
+        global_assignstruct.numarrays = tables++;
+        global_assignstruct.iterspersec = 1.1498;
+        return 0u;
+    };
+    cpu_tests[9].entry = [] {
+        global_nnetstruct.loops = 9;
+        global_nnetstruct.iterspersec = 0.677;
+        return 0u;
+    };
+    valuelongtest = 1;
+    run(1, plat::Size{1280, 1024});
+    valuelongtest = 0;
+    const std::vector<CpuTestRecord>& cpu = result_record.cpu;
+    ASSERT_EQ(cpu.size(), 11u);
+    ASSERT_EQ(cpu[6].sizes.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) {
+        ASSERT_EQ(cpu[6].sizes[k].size(), 1u);
+        EXPECT_STREQ(cpu[6].sizes[k][0].name, "tables");
+        EXPECT_EQ(cpu[6].sizes[k][0].value, 4 + k);
+    }
+    ASSERT_EQ(cpu[9].sizes.size(), 5u);
+    EXPECT_STREQ(cpu[9].sizes[4][0].name, "trainings");
+    EXPECT_EQ(cpu[9].sizes[4][0].value, 9u);
+    EXPECT_TRUE(cpu[3].sizes.empty()) << "Linpack has no size to calibrate";
+    EXPECT_TRUE(cpu[10].sizes.empty());
 }

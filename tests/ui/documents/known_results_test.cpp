@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "common/statistics.h"
 #include "common/settings.h"
 #include "plat/draw.h"
 #include "plat/listbox.h"
@@ -147,6 +148,31 @@ TEST(KnownResultsText, RowsAndPagesAsStored) {
     EXPECT_EQ(known_results_page(3, 1), specifics3);
     EXPECT_EQ(known_results_page(3, 0), specifics4);
     for (int row : {-1, 0, 1, 4}) EXPECT_EQ(known_results_page(row, 1), nullptr) << row;
+}
+
+// The window shows each page with the balanced mark added after the CPU
+// lines: the geometric mean of the page's own scores, line 1 standing for
+// both sorts, truncated as the marks are.
+TEST(KnownResultsText, SpecificsAddTheBalancedMarkOfThePagesScores) {
+    const std::pair<int, int> choices[4] = {{2, 1}, {2, 0}, {3, 1}, {3, 0}};
+    for (auto [selection, multi] : choices) {
+        SCOPED_TRACE(std::to_string(selection) + "/" + std::to_string(multi));
+        const char* const* page = known_results_page(selection, multi);
+        const char* shown[kSpecificsShownLines];
+        ASSERT_TRUE(specifics_shown_lines(selection, multi, shown));
+        for (int i = 0; i < 32; ++i) EXPECT_STREQ(shown[i < kSpecificsBalancedRow ? i : i + 1], page[i]) << i;
+        std::vector<double> indexes;
+        for (int line = 1; line <= 10; ++line) {
+            const std::string text = page[line];
+            const double score = std::stod(text.substr(text.rfind("Score:  ") + 8));
+            indexes.push_back(score / 100);
+            if (line == 1) indexes.push_back(score / 100);
+        }
+        const int balanced = static_cast<int>(geometric_mean_of(indexes.data(), indexes.size()) * 100);
+        EXPECT_EQ(std::string(shown[kSpecificsBalancedRow]), "Balanced mark:  " + std::to_string(balanced));
+    }
+    const char* shown[kSpecificsShownLines];
+    EXPECT_FALSE(specifics_shown_lines(1, 1, shown));
 }
 
 TEST_F(KnownResults, BothWindowsOpenOnTheRightHalfWithTheFirstMachineChosen) {
