@@ -129,6 +129,15 @@ std::string pad_left(const std::string& s, size_t width) {
 
 // `text` broken at blanks into lines of at most `width` columns (a word
 // longer than that stands alone), the later ones indented by `indent`.
+// `prefix` and `name` in `width` columns: a name too long keeps its end
+// (a file's own name, a run's time) behind "...", cut between characters.
+std::string tail_fitted(const std::string& prefix, const std::string& name, size_t width) {
+    if (prefix.size() + name.size() <= width) return prefix + name;
+    size_t from = name.size() - (width - prefix.size() - 3);
+    while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
+    return prefix + "..." + name.substr(from);
+}
+
 std::string wrapped(const std::string& text, size_t width, const std::string& indent) {
     std::string out;
     size_t from = std::min(text.find_first_not_of(' '), text.size());
@@ -238,7 +247,7 @@ std::string compare_table(const std::vector<json>& docs, const std::vector<std::
     std::vector<RunContext> contexts;
     for (size_t k = 0; k < names.size(); ++k) {
         contexts.push_back(run_context(k < docs.size() ? docs[k] : json()));
-        out += "  [" + std::to_string(k + 1) + "] " + names[k] + "\n";
+        out += tail_fitted("  [" + std::to_string(k + 1) + "] ", names[k], kLineWidth) + "\n";
         out += wrapped("      " + settings_text(contexts.back()), kLineWidth, "        ");
         out += wrapped("      " + machine_text(contexts.back()), kLineWidth, "        ");
     }

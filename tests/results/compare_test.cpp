@@ -256,6 +256,19 @@ TEST(Compare, FigureTextAtTheEndsOfTheRange) {
     EXPECT_EQ(largest.substr(0, 17), "17976931348623157");
 }
 
+// A document's name too long for a line keeps its end: every line of the
+// table stays within 100 columns however deep the file lies.
+TEST(Compare, LongFileNamesKeepTheirEnd) {
+    const std::string deep = "/tmp/" + std::string(150, 'd') + "/tests/results/fixtures/run-a.json";
+    const std::string table = compare_table(read_all({"run-a.json", "run-b.json"}), {deep, "run-b.json"});
+    std::istringstream in(table);
+    for (std::string l; std::getline(in, l);) EXPECT_LE(l.size(), 100u) << l;
+    const std::string first = "  [1] ..." + deep.substr(deep.size() - 91);
+    ASSERT_EQ(first.size(), 100u);
+    EXPECT_NE(table.find("\n" + first + "\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n  [2] run-b.json\n"), std::string::npos) << table;
+}
+
 // A long test or drive name keeps its start and end in the table's key,
 // the whole table kept short; exactly kMaxCompareName bytes stay as they
 // are, and a cut never splits a UTF-8 character.
