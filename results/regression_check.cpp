@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/regression_check.h"
 
-#include <cmath>
 #include <cstdio>
+
+#include "common/statistics.h"
 
 namespace {
 
@@ -56,12 +57,10 @@ CheckOutcome check_against_earlier(const RunSummary& current, const std::vector<
         for (const std::vector<Figure>& b : before)
             if (const Figure* f = find(b, now.name); f != nullptr && f->value) theirs.push_back(f);
         if (theirs.size() < static_cast<size_t>(kCheckRunsNeeded)) continue;
-        double sum = 0;
-        for (const Figure* f : theirs) sum += *f->value;
-        const double mean = sum / theirs.size();
-        double squares = 0;
-        for (const Figure* f : theirs) squares += (*f->value - mean) * (*f->value - mean);
-        const double sd = std::sqrt(squares / (theirs.size() - 1));
+        std::vector<double> values;
+        for (const Figure* f : theirs) values.push_back(*f->value);
+        const double mean = mean_of(values.data(), values.size());
+        const double sd = sample_standard_deviation(values.data(), values.size(), mean);
         const std::string of = " the " + std::to_string(theirs.size()) + " earlier runs";
         if (*now.value < mean - 3 * sd) {
             out.regressions.push_back(now.name + " " + number(*now.value) + " is below the mean of" + of + " (" +
